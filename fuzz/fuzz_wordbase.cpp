@@ -1,14 +1,10 @@
 // Fuzz target: the whole loader on whole files (decipher, MAC, version and
-// every section). The key is public, so a hostile file passes the MAC: the
-// mutator mostly deciphers the file, mutates the payload and seals it again.
+// every section), then the program's browsing of what loaded.
 #include "dict/loaderror.h"
 #include "exercise.h"
 #include "fuzzinit.h"
-#include "wordbase/container.h"
+#include "resealmutator.h"
 #include "wordbase/wordbase.h"
-
-#include <cstring>
-#include <random>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -29,29 +25,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzing::browse(fields);
     return 0;
 }
-
-#ifdef BRIVELA_LIBFUZZER
-extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
-{
-    // One mutation in eight goes to the file as it stands, so the MAC check and
-    // the short files stay covered.
-    std::minstd_rand random(seed);
-    if (random() % 8 == 0 || maxSize <= 8)
-        return LLVMFuzzerMutate(data, size, maxSize);
-    QByteArray payload;
-    try {
-        payload = container::openPayload(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    } catch (const LoadError &) {
-        return LLVMFuzzerMutate(data, size, maxSize);
-    }
-    const size_t payloadMax = maxSize - 8;
-    const auto kept = qsizetype(std::min<size_t>(size_t(payload.size()), payloadMax));
-    payload.resize(qsizetype(payloadMax));
-    const size_t mutated = LLVMFuzzerMutate(reinterpret_cast<uint8_t *>(payload.data()), size_t(kept), payloadMax);
-    const QByteArray file = container::sealPayload(payload.left(qsizetype(mutated)));
-    memcpy(data, file.constData(), size_t(file.size()));
-    return size_t(file.size());
-}
-#endif
