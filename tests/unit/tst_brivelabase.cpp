@@ -51,7 +51,7 @@ void TestBrivelaBase::initTestCase()
 {
     QVERIFY(m_temp.isValid());
     Files files = minimalSource();
-    files["words/a.txt"] = "@ Х|акер\n@ Х|ацкер\n> \tЗнаток [компьютеров](#7).\n\n@ Б|аг\n. Ошибка.\n";
+    files["words/a.txt"] = "@ Х|акер\n@ Х|ацкер\n> \tЗнаток [компьютеров](#7).\n\n@ Баг\n. Ошибка.\n";
     QVERIFY(writeFiles(m_temp.filePath("src"), files));
     m_base = m_temp.filePath("small.dat");
     const Run built = brivelaBase({"build", m_temp.filePath("src"), "-o", m_base});

@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "inspect.h"
+#include "stylelint.h"
 
 #include "dict/loaderror.h"
 #include "wordbase/wordbase.h"
@@ -18,7 +19,7 @@ int runCheck(const QStringList &args)
         return ExitBadInput;
     }
     printOut(loadSummary(fields) + u'\n');
-    for (const QString &warning : dictionaryWarnings(fields.FDictionary))
+    for (const QString &warning : dictionaryWarnings(fields.FDictionary) + styleWarnings(fields.FDictionary))
         printErr(QStringLiteral("warning: ") + warning + u'\n');
     return ExitOk;
 }
