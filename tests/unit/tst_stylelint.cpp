@@ -81,6 +81,8 @@ void TestStyleLint::linkTextMatches_data()
     QTest::newRow("only the third letter differs") << cp("хам") << cp("Х|акер") << false;
     QTest::newRow("short text, whole of it") << cp("ЖЖ") << cp("Жэж|э") << false;
     QTest::newRow("short text that matches") << cp("ЗЫ") << cp("ЗЫ") << true;
+    QTest::newRow("short word, other ending") << cp("эхи") << cp("|Эха") << true;
+    QTest::newRow("short word, other consonant") << cp("эмо") << cp("|Эха") << false;
     QTest::newRow("short caption") << cp("ап-ап") << cp("|Ап") << true;
     QTest::newRow("Latin text to a Cyrillic headword") << QByteArray("Wi-Fi") << cp("Вайф|ай") << false;
     QTest::newRow("Latin case folds") << QByteArray("wiki") << QByteArray("Wiki") << true;

@@ -18,6 +18,16 @@ QByteArray folded(QByteArrayView text)
     return out;
 }
 
+// A short word changes its ending within the first three letters (эха, эхи):
+// one final vowel, й or ь is not part of what a link text must share.
+QByteArray stem(QByteArray word)
+{
+    static const QByteArray endings = toCp1251(QStringLiteral("аеёиоуыэюяйь"));
+    if (word.size() >= 3 && endings.contains(word.back()))
+        word.chop(1);
+    return word;
+}
+
 QString descriptionName(const TDictionary &dictionary, int32_t index)
 {
     QStringList users;
@@ -64,8 +74,8 @@ QString stressFault(QByteArrayView caption)
 
 bool linkTextMatches(QByteArrayView text, QByteArrayView caption)
 {
-    const QByteArray a = folded(text);
-    const QByteArray b = folded(caption);
+    const QByteArray a = stem(folded(text));
+    const QByteArray b = stem(folded(caption));
     const qsizetype n = std::min<qsizetype>({3, a.size(), b.size()});
     return a.first(n) == b.first(n);
 }

@@ -19,5 +19,6 @@ QString stressFault(QByteArrayView caption);
 
 // Whether a link text starts like the caption it opens: the first three
 // letters of both (all of the shorter one, when shorter) agree, after
-// dropping '|' and folding case.
+// dropping '|', folding case and leaving out one final vowel, й or ь of a
+// word of three letters or more (so that эхи opens Эха).
 bool linkTextMatches(QByteArrayView text, QByteArrayView caption);
