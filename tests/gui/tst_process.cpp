@@ -3,13 +3,13 @@
 // killed instance that does not block the next start.
 #include "app/brivela.h"
 #include "app/singleinstance.h"
+#include "processrunner.h"
 #include "testwordbase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,15 +52,10 @@ private:
 
     QProcess *start(const QString &program)
     {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+        QProcessEnvironment env = programEnvironment(m_runtime->path());
         env.insert(QStringLiteral("BRIVELA_AUTOCLOSE_DIALOGS_MS"), QStringLiteral("300"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process->setProcessEnvironment(env);
-        process->start(program, {});
-        if (!process->waitForStarted(5000))
+        std::unique_ptr<QProcess> process = startProcess(program, {}, env);
+        if (!process)
             qFatal("the program did not start");
         m_running.push_back(std::move(process));
         return m_running.back().get();
