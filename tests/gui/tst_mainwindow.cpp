@@ -1,7 +1,7 @@
 // The real main window over small word bases written for each test: the form,
 // the load and its hand-over, browsing by tab, search, links and banners.
 #include "app/brivela.h"
-#include "app/dialogautoclose.h"
+#include "dialogautocloser.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "urlcatcher.h"

@@ -1,10 +1,10 @@
 // The brivela-base tool as its users run it: commands, exit codes, where the
 // output goes, and the bundled word base.
+#include "processrunner.h"
 #include "wordbasefixture.h"
 
 #include "wordbase/container.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,12 +20,10 @@ struct Run {
 
 Run brivelaBase(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(BRIVELA_BASE_EXE), args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    const ProcessRun run = runProcess(QStringLiteral(BRIVELA_BASE_EXE), args);
+    if (!run.finished || run.status != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {run.exitCode, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
 
 } // namespace
