@@ -6,7 +6,6 @@
 #include "compiler.h"
 #include "dict/loaderror.h"
 #include "fuzzinit.h"
-#include "rawwordbase.h"
 #include "sourceerror.h"
 #include "wordbase/wordbase.h"
 
@@ -85,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort(); // every refusal must say what is wrong
         return 0;
     }
-    WordBaseFields fields;
     try {
-        readPayload(assemblePayload(base), fields);
+        readPayload(writePayload(base));
     } catch (const LoadError &e) {
         fprintf(stderr, "compiled, but does not load: %s\n", qPrintable(e.message()));
         abort();

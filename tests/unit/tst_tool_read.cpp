@@ -1,5 +1,5 @@
 // brivela-base check and dump, run as a user would run them.
-#include "payloadbuilder.h"
+#include "wordbasebuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
