@@ -56,12 +56,6 @@ bool unpack(const QByteArray &input, const QString &dir)
     return files > 0;
 }
 
-// Under /dev/shm when there is one: the files are written and read for every input.
-QString scratchRoot()
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -73,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    QTemporaryDir dir(scratchRoot() + QStringLiteral("/brivela-fuzz-source-XXXXXX"));
+    QTemporaryDir dir(fuzzing::scratchRoot() + QStringLiteral("/brivela-fuzz-source-XXXXXX"));
     if (!dir.isValid() || !unpack(input, dir.path()))
         return 0;
     RawWordBase base;

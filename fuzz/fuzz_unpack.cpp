@@ -20,12 +20,6 @@
 
 namespace {
 
-// Under /dev/shm when there is one: the folder is written and read for every input.
-QString scratchRoot()
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
 [[noreturn]] void fault(const QString &what)
 {
     fprintf(stderr, "%s\n", qPrintable(what));
@@ -60,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const LoadError &e) {
         fault(QStringLiteral("loads, but does not unpack: ") + e.message());
     }
-    QTemporaryDir dir(scratchRoot() + QStringLiteral("/brivela-fuzz-unpack-XXXXXX"));
+    QTemporaryDir dir(fuzzing::scratchRoot() + QStringLiteral("/brivela-fuzz-unpack-XXXXXX"));
     if (!dir.isValid())
         return 0;
     for (const auto &[relative, content] : files) {
