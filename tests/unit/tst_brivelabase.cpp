@@ -1,7 +1,7 @@
 // The brivela-base tool as its users run it: commands, exit codes, where the
 // output goes, and the bundled word base.
 #include "processrunner.h"
-#include "wordbasefixture.h"
+#include "sourcefolder.h"
 
 #include "wordbase/container.h"
 

@@ -1,5 +1,5 @@
 // The house-rule warnings of check: stress marks and link targets.
-#include "wordbasefixture.h"
+#include "wordbasebuilder.h"
 
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-using namespace fixture;
+using namespace testbase;
 
 namespace {
 

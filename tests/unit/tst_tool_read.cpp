@@ -1,6 +1,6 @@
 // brivela-base check and dump, run as a user would run them.
-#include "payloadbuilder.h"
 #include "processrunner.h"
+#include "wordbasebuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -99,9 +99,11 @@ QStringList styleWarnings(const TDictionary &dictionary)
         const auto &lines = dictionary.GetDescription(d)->lines();
         for (size_t l = 0; l < lines.size(); ++l) {
             for (const auto &e : lines[l]->elements()) {
-                const auto *link = dynamic_cast<const TRefElement *>(e.get());
+                if (e->kind() != ElementKind::Link)
+                    continue;
+                const TRefElement *link = &linkOf(*e);
                 // Links to the smiley guide or to no headword are not this check's business.
-                if (!link || link->WordId() < 0 || size_t(link->WordId()) >= words.size() || !words[link->WordId()])
+                if (link->WordId() < 0 || size_t(link->WordId()) >= words.size() || !words[link->WordId()])
                     continue;
                 const TDictWord *target = words[size_t(link->WordId())];
                 if (linkTextMatches(link->Text(), target->Caption()))
