@@ -24,6 +24,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -102,6 +103,8 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     Timer1->setInterval(kBannerPeriodMs);
 
     connectHandlers();
+    setupAccessibility();
+    setupKeyboard();
 
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -400,10 +403,12 @@ void TBrivela::TeListBox1Click(QObject *)
     const TDictWord *word = unit->GetWord(row);
     FDictionary.GetDescription(word->DescIndex())->ShowDescription(*ui->TeScrollBox1, word->WordId());
     ui->TeScrollBox1->pageShown();
+    wordShown(word->WordId());
 }
 
 void TBrivela::TeEdit1Change(QObject *)
 {
+    const QScopedValueRollback searching(m_searching, true);
     const QByteArray text = AnsiLowerCase(navigation::toSearchBytes(ui->TeEdit1->text()));
     if (text.isEmpty())
         return;
@@ -437,8 +442,12 @@ void TBrivela::LinkClick(DescriptionLabel &sender)
         ui->Smiley1->trigger();
         return;
     }
-    if (id < 0)
-        return;
+    if (id >= 0)
+        showWordById(id);
+}
+
+void TBrivela::showWordById(int id)
+{
     const auto place = navigation::findWord(FDictionary, id);
     if (!place)
         return;
