@@ -12,6 +12,7 @@
 #include "forms/textform.h"
 #include "text/ansi.h"
 #include "text/cp1251.h"
+#include "view/accessibility.h"
 #include "view/descriptionpane.h"
 #include "view/gifanimator.h"
 #include "view/lettertabcontrol.h"
@@ -65,6 +66,7 @@ bool isOpenableLink(const QUrl &url)
 TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TBrivela>()), m_wordBasePath(wordBasePath)
 {
+    installViewAccessibility();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

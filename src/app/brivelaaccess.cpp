@@ -6,7 +6,6 @@
 
 #include "app/errorreport.h"
 #include "text/cp1251.h"
-#include "view/accessibility.h"
 #include "view/lettertabcontrol.h"
 #include "view/wordlistmodel.h"
 #include "view/wordlistview.h"
@@ -79,8 +78,6 @@ protected:
 
 void TBrivela::setupAccessibility()
 {
-    installViewAccessibility();
-
     ui->TeEdit1->setAccessibleName(QStringLiteral("Поиск"));
     ui->Image1->setAccessibleName(ui->Image1->toolTip());
     ui->TeListBox1->setLetter(QString());

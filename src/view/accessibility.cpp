@@ -233,11 +233,4 @@ QAccessibleInterface *viewAccessibleFactory(const QString &key, QObject *object)
 
 } // namespace
 
-void installViewAccessibility()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(viewAccessibleFactory);
-}
+void installViewAccessibility() { QAccessible::installFactory(viewAccessibleFactory); }

@@ -165,6 +165,16 @@ private:
 private slots:
     void initTestCase() { QAccessible::setActive(true); }
 
+    // Runs first: Qt keeps the interface it makes for a widget while the
+    // widget is built, so the first window shows whether ours were in place.
+    void firstWindowHasOurInterfaces()
+    {
+        auto w = open();
+        QCOMPARE(accessible(tabs(*w)->tabBar())->role(), QAccessible::PageTabList);
+        QCOMPARE(accessible(pane(*w))->role(), QAccessible::Document);
+        QCOMPARE(accessible(tabs(*w))->child(0)->object(), tabs(*w)->tabBar());
+    }
+
     void namesRolesAndStates_data()
     {
         QTest::addColumn<QString>("where");
