@@ -5,6 +5,9 @@
 #include "view/lettertabcontrol.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -213,6 +216,37 @@ public:
     }
 };
 
+// A label that stands for a web link (see markAsWebLink): a link whose
+// action is the key that follows it.
+class WebLinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit WebLinkLabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Link) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = true;
+        return s;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &press);
+    }
+};
+
 QAccessibleInterface *viewAccessibleFactory(const QString &key, QObject *object)
 {
     if (key == u"QToolButton" && object->objectName() == u"letterTab")
@@ -221,9 +255,12 @@ QAccessibleInterface *viewAccessibleFactory(const QString &key, QObject *object)
         return new LetterTabControlAccessible(static_cast<LetterTabControl *>(object));
     if (key == u"QWidget" && object->objectName() == u"letterTabBar")
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
-    if (key == u"QLabel")
+    if (key == u"QLabel") {
         if (auto *label = dynamic_cast<DescriptionLabelWidget *>(object))
             return new DescriptionLabelAccessible(label);
+        if (object->property("accessibleLink").toBool())
+            return new WebLinkLabelAccessible(static_cast<QLabel *>(object));
+    }
     if (key == u"DescriptionPaneWidget")
         return new DescriptionPaneAccessible(static_cast<DescriptionPaneWidget *>(object));
     if (key == u"GifAnimator")
@@ -234,3 +271,13 @@ QAccessibleInterface *viewAccessibleFactory(const QString &key, QObject *object)
 } // namespace
 
 void installViewAccessibility() { QAccessible::installFactory(viewAccessibleFactory); }
+
+void markAsWebLink(QLabel *label)
+{
+    installViewAccessibility();
+    label->setProperty("accessibleLink", true);
+    // An interface made while the label was built knows nothing of this.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(label);
+        made && made->role() != QAccessible::Link)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}

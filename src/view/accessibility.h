@@ -7,3 +7,9 @@
 // widget, and with the accessibility bus on it makes them as the widgets are
 // built: call this before building any of them. Calling it again does nothing.
 void installViewAccessibility();
+
+class QLabel;
+
+// Makes a label that follows a web link on Enter or Space known to a screen
+// reader as a link; its press action sends it that key.
+void markAsWebLink(QLabel *label);

@@ -2,6 +2,9 @@
 // it, and going back and forward through the headwords shown.
 #include "app/brivela.h"
 #include "app/navigationhistory.h"
+#include "forms/aboutform.h"
+#include "forms/advertisingform.h"
+#include "forms/advertisingtext.h"
 #include "forms/textform.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
@@ -328,6 +331,22 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral(":-)"));
         QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("улыбка"));
+
+        TAboutForm about;
+        auto *site = about.findChild<QLabel *>(QStringLiteral("TeLabel2"));
+        QAccessibleInterface *siteLink = accessible(site);
+        QCOMPARE(siteLink->role(), QAccessible::Link);
+        QCOMPARE(siteLink->text(QAccessible::Name), QStringLiteral("Quennic Software, quennic.example"));
+        QVERIFY(siteLink->state().focusable);
+        UrlCatcher catcher;
+        QTest::keyClick(site, Qt::Key_Return);
+        siteLink->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(catcher.urls, QList<QUrl>(2, QUrl(QStringLiteral("https://quennic.example/"))));
+
+        TAdvertisingForm advertising;
+        QAccessibleInterface *offer = accessible(advertising.findChild<QWidget *>(QStringLiteral("TePaintBox1")));
+        QCOMPARE(offer->text(QAccessible::Description), advertisingClipboardText());
+        QVERIFY(!offer->text(QAccessible::Description).isEmpty());
 
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QStringLiteral("Таких слов здесь нет!"));
         QCOMPARE(accessible(&box)->role(), QAccessible::AlertMessage);
