@@ -63,7 +63,7 @@ TestWordBase standardBase()
     base.addWord(QStringLiteral("Х|ацкер"), hacker);
     base.addWord(QStringLiteral("Ар|хив"), archive);
     base.addWord(QStringLiteral("Ъ||"), sign);
-    base.smileys = QStringLiteral(":-)\tулыбка\r\n");
+    base.anecdotes = {QStringLiteral("Первый")};
     base.banners = {{fixture("banner-red.gif"), QStringLiteral("Красный"), QStringLiteral("https://example.org/red")}};
     return base;
 }
@@ -166,7 +166,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QAccessible::setActive(true); }
+    void initTestCase()
+    {
+        QAccessible::setActive(true);
+        // An anecdote leaves an empty settings file: keep it in the test's folder.
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+    }
 
     // Runs first: Qt keeps the interface it makes for a widget while the
     // widget is built, so the first window shows whether ours were in place.
@@ -187,6 +192,7 @@ private slots:
         QTest::addColumn<bool>("focusable");
 
         const int button = QAccessible::Button;
+        // clang-format off
         QTest::newRow("search box") << "TeEdit1" << int(QAccessible::EditableText) << "Поиск" << false << true;
         QTest::newRow("search picture") << "Image1" << int(QAccessible::Graphic) << "Поиск" << false << false;
         QTest::newRow("tab strip") << "letterTabBar" << int(QAccessible::PageTabList) << "Буквы" << false << false;
@@ -198,6 +204,7 @@ private slots:
         QTest::newRow("anecdote") << "RxGIFAnimator2" << button << "Случайный анекдот" << false << true;
         QTest::newRow("banner") << "RxGIFAnimator3" << button << "Красный" << false << true;
         QTest::newRow("maker's logo") << "RxGIFAnimator1" << button << "Quennic" << false << true;
+        // clang-format on
         const char *toolButtons[][2]
             = {{"TeSpeedButton1", "Exit"},       {"TeSpeedButton2", "Smiley"}, {"TeSpeedButton3", "Acronym"},
                {"TeSpeedButton4", "Extensions"}, {"TeSpeedButton5", "Users"},  {"TeSpeedButton7", "Feedback"},
@@ -253,13 +260,12 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("listName");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("А") << "А"
-                           << "Слова на букву А" << QStringList({"Админ", "Апгрейд", "Архив"});
-        QTest::newRow("Х") << "Х"
-                           << "Слова на букву Х" << QStringList({"Хакер", "Хацкер"});
+        // clang-format off
+        QTest::newRow("А") << "А" << "Слова на букву А" << QStringList({"Админ", "Апгрейд", "Архив"});
+        QTest::newRow("Х") << "Х" << "Слова на букву Х" << QStringList({"Хакер", "Хацкер"});
         // A doubled mark shows the second one as the accented character.
-        QTest::newRow("double mark") << "Ъ"
-                                     << "Слова на букву Ъ" << QStringList({"Ъ|"});
+        QTest::newRow("double mark") << "Ъ" << "Слова на букву Ъ" << QStringList({"Ъ|"});
+        // clang-format on
     }
 
     void listItemsAreNamedAsShown()
@@ -287,9 +293,11 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("justified lines") << "А" << 0 << "Админ и хакер в одном лице\nвторой ряд";
         QTest::newRow("link after a comma") << "Б" << 0 << "Баг: хакер, админ";
         QTest::newRow("synonyms block") << "Х" << 0 << "Хакер знает всё\nСинонимы\nХацкер";
+        // clang-format on
     }
 
     void descriptionReadsAsOneText()
@@ -357,11 +365,13 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QString>("to");
+        // clang-format off
         QTest::newRow("tabs to list") << "TeTabControl1" << false << "TeListBox1";
         QTest::newRow("list to search") << "TeListBox1" << false << "TeEdit1";
         QTest::newRow("search to description") << "TeEdit1" << false << "TeScrollBox1";
         QTest::newRow("description back to search") << "TeScrollBox1" << true << "TeEdit1";
         QTest::newRow("search back to list") << "TeEdit1" << true << "TeListBox1";
+        // clang-format on
     }
 
     void tabOrderIsListSearchDescription()
@@ -383,6 +393,7 @@ private slots:
         QTest::addColumn<int>("startRow");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("result");
+        // clang-format off
         QTest::newRow("Down") << 0 << int(Qt::Key_Down) << "А/1/Апгрейд";
         QTest::newRow("Up") << 2 << int(Qt::Key_Up) << "А/1/Апгрейд";
         QTest::newRow("End") << 0 << int(Qt::Key_End) << "А/2/Архив";
@@ -391,6 +402,7 @@ private slots:
         QTest::newRow("Page Up") << 2 << int(Qt::Key_PageUp) << "А/0/Админ";
         QTest::newRow("Up at the top") << 0 << int(Qt::Key_Up) << "А/0/Админ";
         QTest::newRow("Down at the bottom") << 2 << int(Qt::Key_Down) << "А/2/Архив";
+        // clang-format on
     }
 
     void listKeysSelectAndShow()
@@ -415,12 +427,11 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QString>("result");
-        QTest::newRow("first link, Enter") << 1 << int(Qt::Key_Return) << "хакер"
-                                           << "Х/0/Хакер";
-        QTest::newRow("second link, Space") << 2 << int(Qt::Key_Space) << "админ"
-                                            << "А/0/Админ";
-        QTest::newRow("keypad Enter") << 1 << int(Qt::Key_Enter) << "хакер"
-                                      << "Х/0/Хакер";
+        // clang-format off
+        QTest::newRow("first link, Enter") << 1 << int(Qt::Key_Return) << "хакер" << "Х/0/Хакер";
+        QTest::newRow("second link, Space") << 2 << int(Qt::Key_Space) << "админ" << "А/0/Админ";
+        QTest::newRow("keypad Enter") << 1 << int(Qt::Key_Enter) << "хакер" << "Х/0/Хакер";
+        // clang-format on
     }
 
     void descriptionLinksByKeyboard()
@@ -479,12 +490,11 @@ private slots:
         QTest::addColumn<bool>("ctrlF");
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QString>("result");
-        QTest::newRow("Ctrl+F") << "" << true << "ар"
-                                << "А/2/Архив";
-        QTest::newRow("a letter in the list") << "х" << false << "х"
-                                              << "Х/0/Хакер";
-        QTest::newRow("two letters in the list") << "ха" << false << "ха"
-                                                 << "Х/0/Хакер";
+        // clang-format off
+        QTest::newRow("Ctrl+F") << "" << true << "ар" << "А/2/Архив";
+        QTest::newRow("a letter in the list") << "х" << false << "х" << "Х/0/Хакер";
+        QTest::newRow("two letters in the list") << "ха" << false << "ха" << "Х/0/Хакер";
+        // clang-format on
     }
 
     void searchShortcuts()
@@ -515,10 +525,12 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<bool>("backwards");
         QTest::addColumn<QString>("result");
+        // clang-format off
         QTest::newRow("next") << "А" << false << "Б/0/Баг:";
         QTest::newRow("previous") << "Б" << true << "А/0/Админ";
         QTest::newRow("past the last") << "Ъ" << false << "А/0/Админ";
         QTest::newRow("before the first") << "А" << true << "Ъ/0/Твёрдый";
+        // clang-format on
     }
 
     void ctrlTabSwitchesLetters()
@@ -545,18 +557,13 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("action");
-        QTest::newRow("Advertising") << "CustomItem2"
-                                     << "a"
-                                     << "Advertising1";
-        QTest::newRow("Feedback") << "CustomItem2"
-                                  << "f"
-                                  << "Feedback1";
-        QTest::newRow("About, marked") << "CustomItem2"
-                                       << "b"
-                                       << "HelpAbout1";
-        QTest::newRow("Smiley, marked") << "CustomItem5"
-                                        << "s"
-                                        << "Smiley1";
+        QTest::addColumn<bool>("opensWindow");
+        // clang-format off
+        QTest::newRow("Advertising") << "CustomItem2" << "a" << "Advertising1" << true;
+        QTest::newRow("Feedback") << "CustomItem2" << "f" << "Feedback1" << false;
+        QTest::newRow("About, marked") << "CustomItem2" << "b" << "HelpAbout1" << true;
+        QTest::newRow("Smiley, marked") << "CustomItem5" << "s" << "Smiley1" << true;
+        // clang-format on
     }
 
     void everyMenuCommandHasAKey()
@@ -564,28 +571,68 @@ private slots:
         QFETCH(QString, menu);
         QFETCH(QString, letter);
         QFETCH(QString, action);
+        QFETCH(bool, opensWindow);
         auto w = open();
         UrlCatcher catcher;
         auto *popup = w->findChild<QMenu *>(menu);
         QAction *command = w->findChild<QAction *>(action);
         QSignalSpy triggered(command, &QAction::triggered);
-        // A modal window opened by the command is closed with Escape.
-        whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        // A window opened by the command is closed with Escape.
+        if (opensWindow)
+            whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         popup->popup(QPoint(0, 0));
         QTRY_VERIFY(popup->isVisible());
         typeText(popup, letter);
         QTRY_COMPARE(triggered.count(), 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(!popup->isVisible());
+        QCOMPARE(catcher.urls.size(), opensWindow ? 0 : 1);
+    }
+
+    // The pictures are commands too: Tab reaches them, Enter or Space
+    // clicks, and Escape closes what they open.
+    void picturesByKeyboard_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        // clang-format off
+        QTest::newRow("anecdote, Enter") << "RxGIFAnimator2" << int(Qt::Key_Return) << "Первый";
+        QTest::newRow("anecdote, Space") << "RxGIFAnimator2" << int(Qt::Key_Space) << "Первый";
+        QTest::newRow("banner") << "RxGIFAnimator3" << int(Qt::Key_Return) << "https://example.org/red";
+        QTest::newRow("maker's logo") << "RxGIFAnimator1" << int(Qt::Key_Space) << "https://quennic.example/";
+        // clang-format on
+    }
+
+    void picturesByKeyboard()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        auto w = open();
+        UrlCatcher catcher;
+        auto *target = w->findChild<GifAnimator *>(picture);
+        QCOMPARE(target->focusPolicy(), Qt::TabFocus);
+        QString shownText;
+        whenModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                shownText = box->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(catcher.urls.isEmpty() ? shownText : catcher.urls.first().toString(), opened);
     }
 
     // The list keeps one word selected whatever the mouse or keyboard do.
     void listKeepsItsSelection_data()
     {
         QTest::addColumn<QString>("gesture");
+        // clang-format off
         QTest::newRow("click below the last word") << "empty";
         QTest::newRow("Ctrl+click on the selected word") << "ctrl-click";
         QTest::newRow("Ctrl+Space") << "ctrl-space";
+        // clang-format on
     }
 
     void listKeepsItsSelection()
@@ -613,6 +660,7 @@ private slots:
         QTest::addColumn<QList<int>>("words");
         QTest::addColumn<int>("current");
         // b: back, f: forward, s<id>: a search result, <id>: any other showing.
+        // clang-format off
         QTest::newRow("nothing yet") << "" << QList<int> {} << -1;
         QTest::newRow("back at the start") << "1 b" << QList<int> {1} << 1;
         QTest::newRow("back and forward") << "1 2 3 b b f" << QList<int> {1, 2, 3} << 2;
@@ -623,6 +671,7 @@ private slots:
         QTest::newRow("search after browsing") << "s2 5 s3" << QList<int> {2, 5, 3} << 3;
         QTest::newRow("search after going back") << "s2 s3 6 b s4" << QList<int> {3, 4} << 4;
         QTest::newRow("search landing where browsing was") << "1 s1 s2" << QList<int> {1, 2} << 2;
+        // clang-format on
     }
 
     void historyRecords()
@@ -652,14 +701,12 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("reached");
         QTest::addColumn<int>("steps");
-        QTest::newRow("links and a tab") << "link"
-                                         << "Х/0/Хакер" << 3;
-        QTest::newRow("search, then the list") << "search"
-                                               << "Х/1/Хакер" << 3;
-        QTest::newRow("tab") << "tab"
-                             << "Б/0/Баг:" << 1;
-        QTest::newRow("list") << "list"
-                              << "А/2/Архив" << 1;
+        // clang-format off
+        QTest::newRow("links and a tab") << "link" << "Х/0/Хакер" << 3;
+        QTest::newRow("search, then the list") << "search" << "Х/1/Хакер" << 3;
+        QTest::newRow("tab") << "tab" << "Б/0/Баг:" << 1;
+        QTest::newRow("list") << "list" << "А/2/Архив" << 1;
+        // clang-format on
     }
 
     void historyInTheWindow()
