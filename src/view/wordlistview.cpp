@@ -7,7 +7,8 @@ void WordListView::setLetter(const QString &letter)
 
 void WordListView::keyboardSearch(const QString &text)
 {
-    if (!text.isEmpty())
+    // Space also selects in a list: a blank alone starts no search.
+    if (!text.trimmed().isEmpty())
         emit textTyped(text);
 }
 

@@ -494,6 +494,7 @@ private slots:
         QTest::newRow("Ctrl+F") << "" << true << "ар" << "А/2/Архив";
         QTest::newRow("a letter in the list") << "х" << false << "х" << "Х/0/Хакер";
         QTest::newRow("two letters in the list") << "ха" << false << "ха" << "Х/0/Хакер";
+        QTest::newRow("a blank in the list") << " " << false << "ар" << "А/2/Архив";
         // clang-format on
     }
 
@@ -513,7 +514,7 @@ private slots:
             QCOMPARE(edit(*w)->selectedText(), boxText);
         } else {
             typeText(list(*w), typed.left(1));
-            QVERIFY(edit(*w)->hasFocus());
+            QCOMPARE(edit(*w)->hasFocus(), !typed.trimmed().isEmpty());
             typeText(edit(*w), typed.mid(1));
         }
         QCOMPARE(edit(*w)->text(), boxText);
