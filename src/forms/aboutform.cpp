@@ -45,9 +45,9 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     // screen reader knows it as a link.
     ui->TeLabel2->setFocusPolicy(Qt::TabFocus);
     markAsWebLink(ui->TeLabel2);
-    // A clear border always, so the text stands where it stands with the focus frame.
-    ui->TeLabel2->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; border: 1px solid transparent; }"
-                                               "QLabel:focus { border: 1px dotted #0000ff; }"));
+    // The frame shows only while the link has the focus, which only Tab gives it.
+    ui->TeLabel2->setStyleSheet(
+        QStringLiteral("QLabel { color: #0000ff; } QLabel:focus { border: 1px dotted #0000ff; }"));
 
     // The logo sizes itself to its picture.
     if (!ui->Image1->pixmap().isNull())
@@ -98,4 +98,6 @@ void TAboutForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen(this);
+    // Each showing starts on OK, as it always has, not on the link.
+    ui->TeButton1->setFocus(Qt::OtherFocusReason);
 }

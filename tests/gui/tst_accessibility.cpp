@@ -342,6 +342,10 @@ private slots:
 
         TAboutForm about;
         auto *site = about.findChild<QLabel *>(QStringLiteral("TeLabel2"));
+        // The window opens on OK; Tab goes to the link.
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.focusWidget(), about.findChild<QWidget *>(QStringLiteral("TeButton1")));
         QAccessibleInterface *siteLink = accessible(site);
         QCOMPARE(siteLink->role(), QAccessible::Link);
         QCOMPARE(siteLink->text(QAccessible::Name), QStringLiteral("Quennic Software, quennic.example"));
