@@ -13,6 +13,7 @@
 #include "forms/textform.h"
 #include "text/ansi.h"
 #include "text/cp1251.h"
+#include "view/accessibility.h"
 #include "view/descriptionpane.h"
 #include "view/gifanimator.h"
 #include "view/lettertabcontrol.h"
@@ -25,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -65,6 +67,7 @@ bool isOpenableLink(const QUrl &url)
 TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TBrivela>()), m_wordBasePath(wordBasePath)
 {
+    installViewAccessibility();
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -103,6 +106,8 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     Timer1->setInterval(kBannerPeriodMs);
 
     connectHandlers();
+    setupAccessibility();
+    setupKeyboard();
 
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -383,10 +388,12 @@ void TBrivela::TeListBox1Click(QObject *)
     const TDictWord *word = unit->GetWord(row);
     m_wordBase.FDictionary.GetDescription(word->DescIndex())->ShowDescription(*ui->TeScrollBox1, word->WordId());
     ui->TeScrollBox1->pageShown();
+    wordShown(word->WordId());
 }
 
 void TBrivela::TeEdit1Change(QObject *)
 {
+    const QScopedValueRollback searching(m_searching, true);
     const QByteArray text = AnsiLowerCase(navigation::toSearchBytes(ui->TeEdit1->text()));
     if (text.isEmpty())
         return;
@@ -419,8 +426,12 @@ void TBrivela::LinkClick(DescriptionLabel &sender)
         ui->Smiley1->trigger();
         return;
     }
-    if (id < 0)
-        return;
+    if (id >= 0)
+        showWordById(id);
+}
+
+void TBrivela::showWordById(int id)
+{
     const auto place = navigation::findWord(m_wordBase.FDictionary, id);
     if (!place)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/anecdotedeck.h"
 #include "app/bannerrotation.h"
+#include "app/navigationhistory.h"
 #include "wordbase/wordbase.h"
 
 #include <QMainWindow>
@@ -99,6 +100,12 @@ public:
     TAboutForm *AboutForm = nullptr;
     TAdvertisingForm *AdvertisingForm = nullptr;
 
+    // Back and forward through the headwords shown in this run (Alt+Left,
+    // Alt+Right, the mouse's side buttons).
+    void goBack();
+    void goForward();
+    const NavigationHistory &history() const { return m_history; }
+
 signals:
     // The load failed and its message has been shown: the application ends.
     void terminateRequested();
@@ -123,6 +130,15 @@ private:
     TDictUnit *currentUnit() const;
     // A message of the window's message dialog: the given icon and OK only.
     int showMessage(const QString &text, const char *caption, QMessageBox::Icon icon);
+
+    // Keyboard, screen reader and history (brivelaaccess.cpp).
+    void setupAccessibility();
+    void setupKeyboard();
+    void wordShown(int wordId);
+    void showWordById(int wordId);
+    NavigationHistory m_history;
+    bool m_searching = false;
+    bool m_restoring = false;
 
     std::unique_ptr<Ui::TBrivela> ui;
     QString m_wordBasePath;

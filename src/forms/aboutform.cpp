@@ -1,11 +1,13 @@
 #include "forms/aboutform.h"
 
 #include "forms/dialogframe.h"
+#include "view/accessibility.h"
 #include "view/links.h"
 
 #include "ui_aboutform.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -39,6 +41,13 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     link.setUnderline(true);
     ui->TeLabel2->setFont(link);
     ui->TeLabel2->installEventFilter(this);
+    // The maker's link is reached by Tab and followed with Enter or Space; a
+    // screen reader knows it as a link.
+    ui->TeLabel2->setFocusPolicy(Qt::TabFocus);
+    markAsWebLink(ui->TeLabel2);
+    // The frame shows only while the link has the focus, which only Tab gives it.
+    ui->TeLabel2->setStyleSheet(
+        QStringLiteral("QLabel { color: #0000ff; } QLabel:focus { border: 1px dotted #0000ff; }"));
 
     // The logo sizes itself to its picture.
     if (!ui->Image1->pixmap().isNull())
@@ -67,6 +76,14 @@ void TAboutForm::TeLabel2Click() { QDesktopServices::openUrl(makerSite()); }
 
 bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->TeLabel2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            TeLabel2Click();
+            return true;
+        }
+    }
     if (watched == ui->TeLabel2 && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && ui->TeLabel2->rect().contains(mouse->position().toPoint())) {
@@ -81,4 +98,6 @@ void TAboutForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen(this);
+    // Each showing starts on OK, as it always has, not on the link.
+    ui->TeButton1->setFocus(Qt::OtherFocusReason);
 }

@@ -16,6 +16,9 @@ TAdvertisingForm::TAdvertisingForm(QWidget *parent) : QDialog(parent), ui(std::m
     setFontPixelSize(this, 11);
     ui->TePaintBox1->setBackgroundRole(QPalette::Button);
     ui->TePaintBox1->installEventFilter(this);
+    // The box paints its text itself: a screen reader gets the same text.
+    ui->TePaintBox1->setAccessibleName(QStringLiteral("Advertising"));
+    ui->TePaintBox1->setAccessibleDescription(advertisingClipboardText());
     connect(ui->TeButton2, &QPushButton::clicked, this, &TAdvertisingForm::TeButton2Click);
     FormCreate();
 }

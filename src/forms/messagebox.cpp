@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -18,6 +19,17 @@ protected:
     {
         QMessageBox::showEvent(event);
         centreOnScreen(this);
+    }
+
+    // Escape closes every box, as the frame's close button does, also one
+    // whose buttons are all answers (OK and Retry).
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel) && !escapeButton() && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
     }
 
     // A box without a Cancel-like button refuses its frame's close button;

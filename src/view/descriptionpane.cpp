@@ -2,8 +2,11 @@
 
 #include "text/cp1251.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace {
 // Room left below and right of the last label when the page scrolls.
@@ -55,6 +58,53 @@ void DescriptionLabelWidget::setCaption(const QByteArray &text)
     adjustSize();
 }
 
+void DescriptionLabelWidget::setClickHandler(std::function<void(DescriptionLabel &)> handler)
+{
+    m_onClick = std::move(handler);
+    // Tab reaches a link, a mouse click does not give it the focus.
+    setFocusPolicy(m_onClick ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void DescriptionLabelWidget::activate()
+{
+    if (!m_onClick)
+        return;
+    // The page this link belongs to is about to be hidden: the pane keeps
+    // the focus, so that Tab goes on into the new page.
+    if (hasFocus())
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+            if (auto *pane = qobject_cast<DescriptionPaneWidget *>(w)) {
+                pane->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+    m_onClick(*this);
+}
+
+void DescriptionLabelWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_onClick && event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        activate();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void DescriptionLabelWidget::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // Only the keyboard (or a screen reader) gives this widget the focus.
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
 void DescriptionLabelWidget::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -80,6 +130,7 @@ void DescriptionLabelWidget::mouseReleaseEvent(QMouseEvent *event)
 DescriptionPaneWidget::DescriptionPaneWidget(QWidget *parent) : QScrollArea(parent), m_content(new QWidget)
 {
     m_content->setObjectName(QStringLiteral("descriptionPage"));
+    setAccessibleName(QStringLiteral("Описание"));
     setFocusPolicy(Qt::StrongFocus); // the keyboard scrolls a long page
     QFont pageFont = font();
     pageFont.setFamilies(kPageFonts);
@@ -134,4 +185,40 @@ void DescriptionPaneWidget::pageShown()
                       std::max(h, full.height() - (needH ? barHeight : 0)));
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+
+    // Labels join the focus chain where they are made, at its end: Tab from
+    // the pane walks this page's links in reading order instead.
+    QWidget *previous = this;
+    for (DescriptionLabelWidget *link : pageLinks()) {
+        setTabOrder(previous, link);
+        previous = link;
+    }
+}
+
+QList<DescriptionLabelWidget *> DescriptionPaneWidget::pageLinks() const
+{
+    QList<DescriptionLabelWidget *> links;
+    for (DescriptionLabelWidget *label : m_labels)
+        if (!label->isHidden() && label->isLink())
+            links.append(label);
+    return links;
+}
+
+QString DescriptionPaneWidget::pageText() const
+{
+    // The labels are made line by line, left to right, then the synonyms
+    // block: the order they were made in is the reading order.
+    QString text;
+    const DescriptionLabelWidget *previous = nullptr;
+    for (const DescriptionLabelWidget *label : m_labels) {
+        if (label->isHidden())
+            continue;
+        if (previous && label->y() != previous->y())
+            text += QLatin1Char('\n');
+        else if (previous && label->x() > previous->geometry().right() + 1)
+            text += QLatin1Char(' ');
+        text += label->text();
+        previous = label;
+    }
+    return text;
 }

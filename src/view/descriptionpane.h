@@ -10,7 +10,8 @@
 class DescriptionPaneWidget;
 
 // A text run or link of a description page: a plain-text QLabel that sizes
-// itself to its text and reports clicks to its handler.
+// itself to its text and reports clicks to its handler. A link also takes the
+// keyboard focus by Tab, shows a focus frame then, and follows on Enter or Space.
 class DescriptionLabelWidget : public QLabel, public DescriptionLabel
 {
 public:
@@ -27,13 +28,18 @@ public:
     void setTag(int tag) override { m_tag = tag; }
     int tag() const override { return m_tag; }
     void setHandCursor() override { setCursor(Qt::PointingHandCursor); }
-    void setClickHandler(std::function<void(DescriptionLabel &)> handler) override { m_onClick = std::move(handler); }
+    void setClickHandler(std::function<void(DescriptionLabel &)> handler) override;
+    bool isLink() const { return bool(m_onClick); }
+    // Follows the link as a click does; plain text does nothing.
+    void activate();
     int width() const override { return QLabel::width(); }
     int height() const override { return QLabel::height(); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_tag = 0;
@@ -61,6 +67,13 @@ public:
     // Sizes the content to the visible labels, so that a long page scrolls,
     // and shows the page from its top. Called after a page has been laid out.
     void pageShown();
+
+    // The page on show as one text, in reading order: its lines, then the
+    // synonyms block, a line break between rows and a blank between runs
+    // that stand apart.
+    QString pageText() const;
+    // The links of the page on show, in reading order.
+    QList<DescriptionLabelWidget *> pageLinks() const;
 
     DescriptionLabelWidget *label(int index) const { return m_labels.at(size_t(index)); }
     QWidget *content() const { return m_content; }

@@ -2,13 +2,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 GifAnimator::GifAnimator(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setScaledContents(false);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 GifAnimator::~GifAnimator() { clearGif(); }
@@ -62,4 +66,29 @@ void GifAnimator::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (click)
         emit clicked();
+}
+
+void GifAnimator::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void GifAnimator::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // Only the keyboard (or a screen reader) gives this widget the focus.
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
 }

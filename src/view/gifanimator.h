@@ -7,7 +7,8 @@ class QBuffer;
 class QMovie;
 
 // A clickable animated GIF: plays its own copy of the GIF bytes, keeps its
-// size whatever the picture's, and reports clicks.
+// size whatever the picture's, and reports clicks. Tab reaches it (with a
+// focus frame) and Enter or Space clicks it, so that it needs no mouse.
 class GifAnimator : public QLabel
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QByteArray m_bytes;

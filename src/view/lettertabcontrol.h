@@ -35,6 +35,8 @@ public:
     void setCurrentIndex(int index);
 
     QToolButton *tabButton(int index) const { return m_buttons.at(index); }
+    // The row strip that holds the tab buttons: a page-tab list to a screen reader.
+    QWidget *tabBar() const { return m_bar; }
     // Bottom edge of the tab rows: the page begins here.
     int pageTop() const;
 
@@ -44,14 +46,17 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void layoutTabs();
     void updateChecked();
+    void announceCurrentTab();
 
     StringList m_captions;
     QList<QToolButton *> m_buttons;
     QButtonGroup *m_group;
+    QWidget *m_bar;
     QFrame *m_page;
     int m_current = -1;
     int m_rows = 1;

@@ -13,3 +13,12 @@ void WordListModel::setCount(int n)
         endInsertRows();
     }
 }
+
+QVariant WordListModel::data(const QModelIndex &index, int role) const
+{
+    // Only the accessible name: the items are painted from the bucket, so a
+    // display text would only be drawn twice.
+    if (role != Qt::AccessibleTextRole || !m_name || !index.isValid() || index.row() >= m_count)
+        return {};
+    return m_name(index.row());
+}
