@@ -6,13 +6,29 @@
 #include "app/singleinstance.h"
 #include "view/skin.h"
 
+namespace {
+// Every size the desktop menu has, so that the task bar and the window
+// switcher get the icon drawn at their size rather than scaled.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1x%1/apps/brivela.png").arg(size), QSize(size, size));
+    return icon;
+}
+} // namespace
+
 BrivelaApplication::BrivelaApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Brivela"));
     // The display name is left to follow the application name: once set, Qt
     // appends it to every window title that does not end with it already.
     setOrganizationName(QStringLiteral("Quennic"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/brivela.png")));
+    // Ties the windows to brivela.desktop: the Wayland app id, and the name a
+    // desktop uses to find the program's menu entry and icon. On X11 the window
+    // class is "brivela", "Brivela", matching the entry's StartupWMClass.
+    setDesktopFileName(QStringLiteral("brivela"));
+    setWindowIcon(applicationIcon());
 }
 
 bool BrivelaApplication::notify(QObject *receiver, QEvent *event)
