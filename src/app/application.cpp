@@ -3,6 +3,7 @@
 #include "app/brivela.h"
 #include "app/dialogautoclose.h"
 #include "app/errorreport.h"
+#include "app/quitonsignals.h"
 #include "app/singleinstance.h"
 #include "view/skin.h"
 
@@ -52,6 +53,7 @@ int runBrivela(int argc, char **argv)
     BrivelaApplication app(argc, argv);
     try {
         applySkin(app);
+        QuitOnSignals quitOnSignals;
         DialogAutoCloser::installFromEnvironment();
 
         TBrivela window;
