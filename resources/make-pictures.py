@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Draws every picture of the program: the command icons (16 and 32 px), the
-tray icon, the search picture, the program logo and the two animations, each
+search picture, the program logo and the two animations, each
 small picture also at twice its size for 200 % screens (name@2x.png, which
 QIcon picks up by itself), and the application icon of the desktop menu in the
-freedesktop sizes under packaging/icons/.
+freedesktop sizes under packaging/icons/, which the program also carries for
+its windows and its tray icon.
 
 The outputs are committed; run this again after changing a drawing:
     /usr/bin/python3 resources/make-pictures.py
@@ -312,9 +313,8 @@ def main():
         folder = os.path.join(hicolor, f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)
         render_logo(svg, size, os.path.join(folder, "brivela.png"))
-    for name, size in (("tray", 16), ("brivela", 64)):
-        render_logo(svg, size, os.path.join(pictures, f"{name}.png"))
-        render_logo(svg, 2 * size, os.path.join(pictures, f"{name}@2x.png"))
+    render_logo(svg, 64, os.path.join(pictures, "brivela.png"))
+    render_logo(svg, 128, os.path.join(pictures, "brivela@2x.png"))
 
     frames, durations = maker_logo_frames()
     save_gif(frames, os.path.join(pictures, "logo.gif"), durations)

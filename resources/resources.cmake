@@ -19,8 +19,6 @@ qt_add_resources(brivela_ui brivela_resources
     ${CMAKE_CURRENT_LIST_DIR}/skin/plexxp.qss
     ${CMAKE_CURRENT_LIST_DIR}/pictures/search.png
     ${CMAKE_CURRENT_LIST_DIR}/pictures/search@2x.png
-    ${CMAKE_CURRENT_LIST_DIR}/pictures/tray.png
-    ${CMAKE_CURRENT_LIST_DIR}/pictures/tray@2x.png
     ${CMAKE_CURRENT_LIST_DIR}/pictures/brivela.png
     ${CMAKE_CURRENT_LIST_DIR}/pictures/brivela@2x.png
     ${CMAKE_CURRENT_LIST_DIR}/pictures/logo.gif
@@ -28,7 +26,7 @@ qt_add_resources(brivela_ui brivela_resources
     ${_brivela_icon_files})
 
 # The application icon in every size the desktop menu gets, so that the task
-# bar and the window switcher show it sharp at their own sizes.
+# bar, the window switcher and the tray show it sharp at their own sizes.
 set(_brivela_app_icon_files)
 foreach(_size 16 22 24 32 48 64 128 256)
   list(APPEND _brivela_app_icon_files

@@ -1,23 +1,12 @@
 #include "app/application.h"
 
+#include "app/appicon.h"
 #include "app/brivela.h"
 #include "app/dialogautoclose.h"
 #include "app/errorreport.h"
 #include "app/quitonsignals.h"
 #include "app/singleinstance.h"
 #include "view/skin.h"
-
-namespace {
-// Every size the desktop menu has, so that the task bar and the window
-// switcher get the icon drawn at their size rather than scaled.
-QIcon applicationIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/appicon/%1x%1/apps/brivela.png").arg(size), QSize(size, size));
-    return icon;
-}
-} // namespace
 
 BrivelaApplication::BrivelaApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

@@ -29,7 +29,6 @@ void TestDesktop::picturesAtTwiceTheSize_data()
             QTest::addRow("%s-%d", name, size)
                 << QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size) << size;
     QTest::newRow("search") << QStringLiteral(":/pictures/search.png") << 16;
-    QTest::newRow("tray") << QStringLiteral(":/pictures/tray.png") << 16;
     QTest::newRow("logo") << QStringLiteral(":/pictures/brivela.png") << 64;
 }
 
@@ -53,7 +52,8 @@ void TestDesktop::picturesAtTwiceTheSize()
              large.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-// Task bars and window switchers ask for their own sizes; each is drawn.
+// Task bars, window switchers and tray hosts ask for their own sizes; each is
+// drawn.
 void TestDesktop::applicationIconSizes()
 {
     const QIcon icon = QApplication::windowIcon();
