@@ -19,8 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quennic.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Descriptions are laid out for a narrow face; without one their lines overrun.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")
+# The skin's face is DejaVu Sans: in another the menu captions overrun the
+# menu bar's fixed height. Descriptions are laid out for a narrow face; without
+# one their lines overrun.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-urw-base35 | fonts-liberation")
 # Mode and owner of every file come from the install rules, not from the
 # permissions of whoever builds the package.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

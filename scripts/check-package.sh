@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build and checks it: the exact list
 # of files it installs, where the brivela link points, the modes of the
-# programs, and that its dependencies name the libraries it links and a narrow
-# font. Prints the package's name, size and dependencies.
+# programs, and that its dependencies name the libraries it links and the
+# fonts it is drawn with. Prints the package's name, size and dependencies.
 #   bash scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 build="$(realpath "${1:-build}")"
@@ -60,7 +60,8 @@ others="$(awk '$1 !~ /^[dl]/ && $6 !~ /\/(brivela|brivela-base)$/ && ($1 != "-rw
 depends="$(dpkg-deb -f "$deb" Depends)"
 # One dependency (with its alternatives) a line, without version bounds.
 names="$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")"
-for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 "fonts-urw-base35 | fonts-liberation"; do
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 fonts-dejavu-core \
+  "fonts-urw-base35 | fonts-liberation"; do
   grep -qxF "$needed" <<<"$names" || problem "Depends lacks $needed: $depends"
 done
 
