@@ -16,7 +16,7 @@ packages=(
 # Only for fuzzing, benchmarks and drawing the pictures (docs/robustness.md),
 # not for the build or CI:
 #   bash scripts/install-deps.sh --dev-tools
-# Only for scripts/release-check.sh:
+# Only for scripts/release-check.sh, make-screenshots.sh and check-tray.py:
 #   bash scripts/install-deps.sh --release-tools
 for option in "$@"; do
   case "$option" in
@@ -31,7 +31,8 @@ for option in "$@"; do
       packages+=(
         debootstrap                        # the fresh Debian 12 root
         xvfb openbox x11-utils wmctrl      # a display with a window manager
-        imagemagick                        # screenshots
+        imagemagick xdotool                # screenshots, make-screenshots.sh
+        trayer dbus python3-dbus python3-gi  # check-tray.py: XEmbed tray, StatusNotifierItem host
       )
       ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
