@@ -104,7 +104,8 @@ echo "Files installed:"
 while read -r f; do [[ -d "$root$f" && ! -L "$root$f" ]] || echo "  $f"; done <"$out/files.txt"
 
 step "Start it as the menu does, under Xvfb with a window manager"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Room for the window at 200 %.
+Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [[ -S "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 DISPLAY="$display" openbox >"$out/openbox.log" 2>&1 &
