@@ -1,18 +1,25 @@
 #!/usr/bin/python3
 """Draws every picture of the program: the command icons (16 and 32 px), the
-tray icon, the search picture, the program logo and the two animations.
+search picture, the program logo and the two animations, each
+small picture also at twice its size for 200 % screens (name@2x.png, which
+QIcon picks up by itself), and the application icon of the desktop menu in the
+freedesktop sizes under packaging/icons/, which the program also carries for
+its windows and its tray icon.
 
 The outputs are committed; run this again after changing a drawing:
     /usr/bin/python3 resources/make-pictures.py
-Needs Pillow (Debian: python3-pil) and the DejaVu fonts.
+Needs Pillow (Debian: python3-pil), rsvg-convert (librsvg2-bin) and the DejaVu
+fonts.
 """
 
 import math
 import os
+import subprocess
 
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PACKAGING = os.path.join(os.path.dirname(HERE), "packaging")
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 SS = 4  # drawn this many times larger, then scaled down for smooth edges
 
@@ -77,19 +84,6 @@ class Pen:
 
     def result(self):
         return self.image.resize((self.size, self.size), Image.LANCZOS)
-
-
-def vertical_gradient(pen, box, top, bottom, radius):
-    """A rounded box filled from one colour at the top to another at the bottom."""
-    x0, y0, x1, y1 = [int(v) for v in pen.p(*box)]
-    grad = Image.new("RGBA", (x1 - x0, y1 - y0))
-    gd = ImageDraw.Draw(grad)
-    for y in range(y1 - y0):
-        t = y / max(1, y1 - y0 - 1)
-        gd.line([(0, y), (x1 - x0, y)], fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,))
-    mask = Image.new("L", grad.size, 0)
-    ImageDraw.Draw(mask).rounded_rectangle([0, 0, grad.size[0] - 1, grad.size[1] - 1], radius=radius * pen.k, fill=255)
-    pen.image.paste(grad, (x0, y0), mask)
 
 
 # --- command icons -------------------------------------------------------
@@ -180,17 +174,39 @@ def icon_search(size):
     return pen.result()
 
 
-def program_logo(size):
-    """The program's mark: a blue book with a white "Б" and a red stress mark."""
-    pen = Pen(size)
-    pen.rect((10, 8, 90, 94), fill=(22, 46, 92), radius=8)  # back cover
-    pen.rect((14, 12, 88, 86), fill=(248, 248, 242), radius=4)  # pages
-    vertical_gradient(pen, (6, 4, 84, 88), (88, 136, 214), (36, 78, 160), 8)
-    pen.rect((6, 4, 84, 88), outline=NAVY, width=3, radius=8)
-    pen.rect((12, 4, 18, 88), fill=(255, 255, 255, 60))
-    pen.text((47, 48), "Б", 60, WHITE)
-    pen.poly([(52, 12), (64, 12), (56, 22), (48, 22)], fill=(226, 52, 44))
-    return pen.result()
+# The program's mark: a blue book with a white "Б" and a red stress mark. It
+# is drawn once as a vector picture, so that every size, from the 16 px tray
+# icon to the 256 px menu icon, is rendered from the same outline.
+LOGO_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+  <defs>
+    <linearGradient id="cover" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#5888d6"/>
+      <stop offset="1" stop-color="#244ea0"/>
+    </linearGradient>
+  </defs>
+  <rect x="10" y="8" width="80" height="86" rx="8" fill="#162e5c"/>
+  <rect x="14" y="12" width="74" height="74" rx="4" fill="#f8f8f2"/>
+  <rect x="7.5" y="5.5" width="75" height="81" rx="7" fill="url(#cover)" stroke="#1f3f7a" stroke-width="3"/>
+  <rect x="12" y="7" width="6" height="78" fill="#ffffff" fill-opacity="0.24"/>
+  <path fill="#ffffff" fill-rule="evenodd"
+        d="M29,27 H64 V36 H40 V44 H49 C60,44 66,49.5 66,58 C66,66.5 60,72 49,72 H29 Z
+           M40,52 V64 H48 C52.5,64 55,62 55,58 C55,54 52.5,52 48,52 Z"/>
+  <path fill="#e2342c" d="M52,12 H64 L56,22 H48 Z"/>
+</svg>
+"""
+
+
+def render_logo(svg_path, size, out_path):
+    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", out_path, svg_path], check=True)
+    # rsvg-convert writes a plain PNG; save it again the way the others are.
+    Image.open(out_path).save(out_path, optimize=True)
+
+
+def save_2x(draw, size, path):
+    """Saves the picture at its size and at twice it as name@2x.png."""
+    draw(size).save(path, optimize=True)
+    base, ext = os.path.splitext(path)
+    draw(2 * size).save(f"{base}@2x{ext}", optimize=True)
 
 
 # --- animations ----------------------------------------------------------
@@ -284,11 +300,21 @@ def main():
     }
     for name, draw in commands.items():
         for size in (16, 32):
-            draw(size).save(os.path.join(icons, f"{name}-{size}.png"), optimize=True)
+            save_2x(draw, size, os.path.join(icons, f"{name}-{size}.png"))
+    save_2x(icon_search, 16, os.path.join(pictures, "search.png"))
 
-    icon_search(16).save(os.path.join(pictures, "search.png"), optimize=True)
-    program_logo(16).save(os.path.join(pictures, "tray.png"), optimize=True)
-    program_logo(64).save(os.path.join(pictures, "brivela.png"), optimize=True)
+    hicolor = os.path.join(PACKAGING, "icons", "hicolor")
+    scalable = os.path.join(hicolor, "scalable", "apps")
+    os.makedirs(scalable, exist_ok=True)
+    svg = os.path.join(scalable, "brivela.svg")
+    with open(svg, "w", encoding="utf-8") as f:
+        f.write(LOGO_SVG)
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
+        folder = os.path.join(hicolor, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        render_logo(svg, size, os.path.join(folder, "brivela.png"))
+    render_logo(svg, 64, os.path.join(pictures, "brivela.png"))
+    render_logo(svg, 128, os.path.join(pictures, "brivela@2x.png"))
 
     frames, durations = maker_logo_frames()
     save_gif(frames, os.path.join(pictures, "logo.gif"), durations)

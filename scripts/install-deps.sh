@@ -10,15 +10,35 @@ packages=(
   libgcrypt20-dev          # independent cipher oracle for the tests
   fonts-dejavu-core        # a font with Cyrillic for the offscreen GUI tests
   fonts-urw-base35         # Nimbus Sans Narrow: descriptions are written for a narrow face
+  dpkg-dev                 # dpkg-shlibdeps: the Debian package's dependencies
+  desktop-file-utils       # desktop-file-validate, run by the tests
+  appstream                # appstreamcli validate, run by the tests
 )
-# Only for fuzzing and benchmarks (docs/robustness.md), not for the build or CI:
+# Only for fuzzing, benchmarks and drawing the pictures (docs/robustness.md),
+# not for the build or CI:
 #   bash scripts/install-deps.sh --dev-tools
-if [[ "${1:-}" == "--dev-tools" ]]; then
-  packages+=(
-    clang libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes
-    libbenchmark-dev           # Google Benchmark, for bench/
-  )
-fi
+# Only for scripts/release-check.sh, make-screenshots.sh and check-tray.py:
+#   bash scripts/install-deps.sh --release-tools
+for option in "$@"; do
+  case "$option" in
+    --dev-tools)
+      packages+=(
+        clang libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes
+        libbenchmark-dev           # Google Benchmark, for bench/
+        python3-pil librsvg2-bin   # resources/make-pictures.py
+      )
+      ;;
+    --release-tools)
+      packages+=(
+        debootstrap                        # the fresh Debian 12 root
+        xvfb openbox x11-utils wmctrl      # a display with a window manager
+        imagemagick xdotool                # screenshots, make-screenshots.sh
+        trayer dbus python3-dbus python3-gi  # check-tray.py: XEmbed tray, StatusNotifierItem host
+      )
+      ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,7 @@
 #include "app/application.h"
 
+#include "app/appicon.h"
 #include "app/errorreport.h"
-
-#include <QIcon>
 
 BrivelaApplication::BrivelaApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -10,7 +9,11 @@ BrivelaApplication::BrivelaApplication(int &argc, char **argv) : QApplication(ar
     // The display name is left to follow the application name: once set, Qt
     // appends it to every window title that does not end with it already.
     setOrganizationName(QStringLiteral("Quennic"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/brivela.png")));
+    // Ties the windows to brivela.desktop: the Wayland app id, and the name a
+    // desktop uses to find the program's menu entry and icon. On X11 the window
+    // class is "brivela", "Brivela", matching the entry's StartupWMClass.
+    setDesktopFileName(QStringLiteral("brivela"));
+    setWindowIcon(applicationIcon());
 }
 
 bool BrivelaApplication::notify(QObject *receiver, QEvent *event)

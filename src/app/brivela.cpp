@@ -2,6 +2,7 @@
 
 #include "ui_brivela.h"
 
+#include "app/appicon.h"
 #include "app/errorreport.h"
 #include "app/navigation.h"
 #include "app/traymode.h"
@@ -91,7 +92,7 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
 
     ui->RxGIFAnimator2->setGifFile(QStringLiteral(":/pictures/anecdote.gif"));
 
-    TrayIcon1 = new QSystemTrayIcon(QIcon(QStringLiteral(":/pictures/tray.png")), this);
+    TrayIcon1 = new QSystemTrayIcon(applicationIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(QStringLiteral("Brivela"));
     m_tray = new TrayMode(this, TrayIcon1, TrayMode::defaultTrayCheck(), this);

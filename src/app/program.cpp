@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/brivela.h"
 #include "app/errorreport.h"
+#include "app/quitonsignals.h"
 #include "app/singleinstance.h"
 #include "view/skin.h"
 
@@ -17,6 +18,7 @@ int runBrivela(int argc, char **argv)
     BrivelaApplication app(argc, argv);
     try {
         applySkin(app);
+        QuitOnSignals quitOnSignals;
 
         TBrivela window;
         QObject::connect(&window, &TBrivela::terminateRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);

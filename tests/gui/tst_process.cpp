@@ -1,6 +1,7 @@
 // The real program as separate processes: one instance per user, a second
 // start that wakes the first, load failures that end the program, and a
-// killed instance that does not block the next start.
+// killed instance that does not block the next start, and a stop signal that
+// ends it as cleanly as closing its window.
 #include "app/brivela.h"
 #include "app/singleinstance.h"
 #include "processrunner.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 class TestProcess : public QObject
@@ -223,6 +225,28 @@ private slots:
 
         SingleInstanceGuard next(QStringLiteral("Brivela"));
         QVERIFY(!next.CreateInstanceMutex());
+    }
+
+    void stopSignalEndsCleanly_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM, the session ends") << int(SIGTERM);
+        QTest::newRow("SIGHUP, the terminal goes away") << int(SIGHUP);
+        QTest::newRow("SIGINT, Ctrl+C") << int(SIGINT);
+    }
+
+    // Asked to stop, the program ends as after closing its window: with 0,
+    // its lock released.
+    void stopSignalEndsCleanly()
+    {
+        QFETCH(int, signal);
+        QProcess *running = start(install(smallBase().file()));
+        QVERIFY(waitUntilListening());
+        QCOMPARE(::kill(pid_t(running->processId()), signal), 0);
+        QVERIFY(finishes(running, 5000));
+        QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running->exitCode(), 0);
+        QVERIFY(!QFile::exists(SingleInstanceGuard(QStringLiteral("Brivela")).lockPath()));
     }
 
     // A lock left by a killed instance does not keep the next start from

@@ -1,0 +1,35 @@
+# Install rules: the program and its word base share one folder, because the
+# program reads brivela.dat beside its executable; bin/brivela links to it.
+# The desktop entry, icons, AppStream metainfo and man pages go to the usual
+# freedesktop places under the prefix.
+set(BRIVELA_PROGRAM_DIR lib/brivela)
+set(BRIVELA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(BRIVELA_APP_ID example.quennic.Brivela)
+
+install(TARGETS brivela RUNTIME DESTINATION ${BRIVELA_PROGRAM_DIR})
+install(FILES ${CMAKE_BINARY_DIR}/bin/brivela.dat DESTINATION ${BRIVELA_PROGRAM_DIR})
+install(TARGETS brivela-base RUNTIME DESTINATION bin)
+
+# A relative link, so that it points into the same prefix wherever it lands.
+file(CREATE_LINK ../${BRIVELA_PROGRAM_DIR}/brivela ${CMAKE_CURRENT_BINARY_DIR}/brivela-link SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brivela-link DESTINATION bin RENAME brivela)
+
+install(FILES ${BRIVELA_PACKAGING_DIR}/brivela.desktop DESTINATION share/applications)
+install(FILES ${BRIVELA_PACKAGING_DIR}/${BRIVELA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${BRIVELA_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons)
+
+# Man pages are installed compressed, as Debian keeps them.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(_brivela_man_pages)
+foreach(_page brivela.1 brivela-base.1)
+  set(_gz ${CMAKE_CURRENT_BINARY_DIR}/man/${_page}.gz)
+  add_custom_command(
+    OUTPUT ${_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${BRIVELA_PACKAGING_DIR}/${_page} > ${_gz}
+    DEPENDS ${BRIVELA_PACKAGING_DIR}/${_page}
+    VERBATIM)
+  list(APPEND _brivela_man_pages ${_gz})
+endforeach()
+add_custom_target(brivela_man_pages ALL DEPENDS ${_brivela_man_pages})
+install(FILES ${_brivela_man_pages} DESTINATION share/man/man1)
