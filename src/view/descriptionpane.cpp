@@ -1,12 +1,11 @@
 #include "view/descriptionpane.h"
 
 #include "text/cp1251.h"
+#include "view/keyboardpress.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace {
 // Room left below and right of the last label when the page scrolls.
@@ -82,9 +81,7 @@ void DescriptionLabelWidget::activate()
 
 void DescriptionLabelWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (m_onClick && event->modifiers() == Qt::NoModifier
-        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (m_onClick && isPressKey(*event)) {
         event->accept();
         activate();
         return;
@@ -95,14 +92,7 @@ void DescriptionLabelWidget::keyPressEvent(QKeyEvent *event)
 void DescriptionLabelWidget::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    // Only the keyboard (or a screen reader) gives this widget the focus.
-    frame.state |= QStyle::State_KeyboardFocusChange;
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    paintFocusFrame(*this);
 }
 
 void DescriptionLabelWidget::mousePressEvent(QMouseEvent *event)

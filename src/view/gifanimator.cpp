@@ -1,12 +1,12 @@
 #include "view/gifanimator.h"
 
+#include "view/keyboardpress.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMovie>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 GifAnimator::GifAnimator(QWidget *parent) : QLabel(parent)
 {
@@ -70,9 +70,7 @@ void GifAnimator::mouseReleaseEvent(QMouseEvent *event)
 
 void GifAnimator::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (event->modifiers() == Qt::NoModifier
-        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (isPressKey(*event)) {
         event->accept();
         emit clicked();
         return;
@@ -83,12 +81,5 @@ void GifAnimator::keyPressEvent(QKeyEvent *event)
 void GifAnimator::paintEvent(QPaintEvent *event)
 {
     QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    // Only the keyboard (or a screen reader) gives this widget the focus.
-    frame.state |= QStyle::State_KeyboardFocusChange;
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    paintFocusFrame(*this);
 }

@@ -6,6 +6,7 @@
 #include "forms/advertisingform.h"
 #include "forms/advertisingtext.h"
 #include "forms/textform.h"
+#include "mainwindowparts.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "text/stringlist.h"
@@ -36,14 +37,6 @@
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(BRIVELA_FIXTURES_DIR "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
-
 // Headwords by word id: А|дмин 0, Апгр|ейд 1, Б|аг 2, Х|акер 3, Х|ацкер 4,
 // Ар|хив 5, Ъ|| 6. Each description starts with its own word.
 TestWordBase standardBase()
@@ -66,12 +59,6 @@ TestWordBase standardBase()
     base.anecdotes = {QStringLiteral("Первый")};
     base.banners = {{fixture("banner-red.gif"), QStringLiteral("Красный"), QStringLiteral("https://example.org/red")}};
     return base;
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QAccessibleInterface *accessible(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
@@ -100,33 +87,6 @@ private:
         return window;
     }
 
-    static LetterTabControl *tabs(TBrivela &w)
-    {
-        return w.findChild<LetterTabControl *>(QStringLiteral("TeTabControl1"));
-    }
-    static QListView *list(TBrivela &w) { return w.findChild<QListView *>(QStringLiteral("TeListBox1")); }
-    static QLineEdit *edit(TBrivela &w) { return w.findChild<QLineEdit *>(QStringLiteral("TeEdit1")); }
-    static DescriptionPaneWidget *pane(TBrivela &w)
-    {
-        return w.findChild<DescriptionPaneWidget *>(QStringLiteral("TeScrollBox1"));
-    }
-    static QString currentTab(TBrivela &w)
-    {
-        const int i = tabs(w)->currentIndex();
-        return i < 0 ? QString() : fromCp1251(tabs(w)->tabs().at(i));
-    }
-    static int currentRow(TBrivela &w)
-    {
-        const QModelIndex i = list(w)->currentIndex();
-        return i.isValid() && list(w)->selectionModel()->isSelected(i) ? i.row() : -1;
-    }
-    static QString firstWord(TBrivela &w)
-    {
-        for (int i = 0; i < pane(w)->childCount(); ++i)
-            if (pane(w)->isChildVisible(i))
-                return pane(w)->label(i)->text();
-        return {};
-    }
     // Tab, selected row and first word of the description, as one string.
     static QString shown(TBrivela &w)
     {

@@ -2,6 +2,7 @@
 // the load and its hand-over, browsing by tab, search, links and banners.
 #include "app/brivela.h"
 #include "dialogautocloser.h"
+#include "mainwindowparts.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "urlcatcher.h"
@@ -34,14 +35,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(QStringLiteral(BRIVELA_FIXTURES_DIR "/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
 
 // Headwords by word id: А|дмин 0, Апгр|ейд 1, Б|аг 2, Гл|юк 3, Х|акер 4,
 // Х|ацкер 5, |Юзер 6, faq 7, Ар|хив 8, Юз|ать 9. Each description starts with its own
@@ -76,13 +69,6 @@ TestWordBase standardBase()
            {fixture("banner-blue.gif"), QStringLiteral("Синий"), QStringLiteral("https://example.org/blue")}};
     base.refused = {QStringLiteral("превед"), QStringLiteral("ужоснах"), QStringLiteral("апгрейдер")};
     return base;
-}
-
-// Types text key by key, as a user would (QTest::keyClicks takes only ASCII).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Clicks a widget through its window, as the windowing system delivers a
@@ -144,44 +130,11 @@ private:
         return window;
     }
 
-    static LetterTabControl *tabs(TBrivela &w)
-    {
-        return w.findChild<LetterTabControl *>(QStringLiteral("TeTabControl1"));
-    }
-    static QListView *list(TBrivela &w) { return w.findChild<QListView *>(QStringLiteral("TeListBox1")); }
-    static QLineEdit *edit(TBrivela &w) { return w.findChild<QLineEdit *>(QStringLiteral("TeEdit1")); }
-    static DescriptionPaneWidget *pane(TBrivela &w)
-    {
-        return w.findChild<DescriptionPaneWidget *>(QStringLiteral("TeScrollBox1"));
-    }
     static GifAnimator *banner(TBrivela &w) { return w.findChild<GifAnimator *>(QStringLiteral("RxGIFAnimator3")); }
     static QAction *action(TBrivela &w, const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
 
-    static QString currentTab(TBrivela &w)
-    {
-        const int i = tabs(w)->currentIndex();
-        return i < 0 ? QString() : fromCp1251(tabs(w)->tabs().at(i));
-    }
-    static int currentRow(TBrivela &w)
-    {
-        const QModelIndex i = list(w)->currentIndex();
-        return i.isValid() && list(w)->selectionModel()->isSelected(i) ? i.row() : -1;
-    }
     static int rowCount(TBrivela &w) { return list(w)->model()->rowCount(); }
 
-    static QList<DescriptionLabelWidget *> visibleLabels(TBrivela &w)
-    {
-        QList<DescriptionLabelWidget *> out;
-        for (int i = 0; i < pane(w)->childCount(); ++i)
-            if (pane(w)->isChildVisible(i))
-                out.append(pane(w)->label(i));
-        return out;
-    }
-    static QString firstWord(TBrivela &w)
-    {
-        const auto labels = visibleLabels(w);
-        return labels.isEmpty() ? QString() : labels.first()->text();
-    }
     static DescriptionLabelWidget *linkLabel(TBrivela &w, int tag)
     {
         for (DescriptionLabelWidget *l : visibleLabels(w))
