@@ -134,6 +134,39 @@ void GcryptImit(benchmark::State &state)
 }
 BENCHMARK(GcryptImit)->Unit(benchmark::kMillisecond);
 
+// Ours: the gamma, then the MAC of the deciphered buffer, in two calls.
+void GammaThenMac(benchmark::State &state)
+{
+    ExpandSBoxes();
+    auto data = makeWords(BufferBytes / 4);
+    for (auto _ : state) {
+        uint32_t synchro[2] = {container::InitialSynchro[0], container::InitialSynchro[1]};
+        GostGammaDecrypt(data.data(), BufferBlocks, synchro);
+        uint32_t mac[2];
+        GostMac(data.data(), BufferBlocks, mac);
+        benchmark::DoNotOptimize(mac);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state);
+}
+BENCHMARK(GammaThenMac)->Unit(benchmark::kMillisecond);
+
+// Ours: the same in one pass.
+void GammaDecryptMac(benchmark::State &state)
+{
+    ExpandSBoxes();
+    auto data = makeWords(BufferBytes / 4);
+    for (auto _ : state) {
+        uint32_t synchro[2] = {container::InitialSynchro[0], container::InitialSynchro[1]};
+        uint32_t mac[2];
+        GostGammaDecryptMac(data.data(), BufferBlocks, 8, synchro, mac);
+        benchmark::DoNotOptimize(mac);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state);
+}
+BENCHMARK(GammaDecryptMac)->Unit(benchmark::kMillisecond);
+
 // Ours: the container open of a file with a 32 MB payload (decipher, MAC check,
 // the plain payload returned).
 void ContainerOpen(benchmark::State &state)

@@ -76,7 +76,41 @@ struct Counter {
         g.encrypt();
         return g;
     }
+
+    // nextGamma<W>, with the MAC m taken over the W plain blocks at plain in
+    // the same pass: W/2 MAC rounds ride along each gamma round, so the MAC's
+    // serial chain runs in the gaps the gamma lanes leave.
+    template <size_t W> inline Lanes<W> nextGammaWithMac(Lanes<1> &m, const uint32_t *plain)
+    {
+        static_assert(W % 2 == 0, "two gamma rounds of each lane for one MAC round");
+        Lanes<W> g;
+        unrolled<W>([&](auto l) {
+            gost::stepCounter(c);
+            g.x[l] = c[0];
+            g.y[l] = c[1];
+        });
+        unrolled<32>([&](auto r) {
+            g.template round<r>(encryptKey(r));
+            unrolled<W / 2>([&](auto k) {
+                constexpr size_t macRound = decltype(r)::value * (W / 2) + decltype(k)::value;
+                constexpr size_t block = macRound / 16;
+                if constexpr (macRound % 16 == 0) {
+                    m.x[0] ^= plain[2 * block];
+                    m.y[0] ^= plain[2 * block + 1];
+                }
+                m.round<macRound % 16>(macKey(macRound));
+            });
+        });
+        return g;
+    }
 };
+
+// Keeps the first `bytes` bytes of a little-endian word: all of it from 4 on,
+// none at 0 or less.
+inline uint32_t keptBytesMask(int32_t bytes)
+{
+    return bytes >= 4 ? 0xffffffffu : bytes <= 0 ? 0u : (uint32_t(1) << (8 * bytes)) - 1;
+}
 
 template <size_t W> inline void xorGamma(uint32_t *data, const Lanes<W> &g)
 {
@@ -88,6 +122,8 @@ template <size_t W> inline void xorGamma(uint32_t *data, const Lanes<W> &g)
 
 // Number of gamma blocks deciphered in lockstep.
 constexpr int32_t GammaLanes = 4;
+// Number of gamma blocks deciphered in lockstep while the MAC runs alongside.
+constexpr int32_t FusedLanes = 2;
 
 } // namespace
 
@@ -134,6 +170,41 @@ void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2])
         xorGamma(data + 2 * i, counter.nextGamma<1>());
     synchro[0] = counter.c[0];
     synchro[1] = counter.c[1];
+}
+
+void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint32_t synchro[2], uint32_t mac[2])
+{
+    GostEncryptBlock(synchro);
+    Counter counter = {{synchro[0], synchro[1]}};
+    Lanes<1> m = {{0}, {0}};
+    // Blocks [0, i) are deciphered, blocks [0, macked) are in the MAC. The
+    // last block is deciphered outside the pipeline, so that it is trimmed
+    // before the MAC sees it.
+    int32_t i = 0;
+    int32_t macked = 0;
+    if (n > FusedLanes) {
+        xorGamma(data, counter.nextGamma<FusedLanes>());
+        i = FusedLanes;
+    }
+    for (; i + FusedLanes < n; i += FusedLanes) {
+        xorGamma(data + 2 * i, counter.nextGammaWithMac<FusedLanes>(m, data + 2 * macked));
+        macked = i;
+    }
+    for (; i < n; ++i)
+        xorGamma(data + 2 * i, counter.nextGamma<1>());
+    if (n > 0) {
+        data[2 * n - 2] &= keptBytesMask(lastBlockBytes);
+        data[2 * n - 1] &= keptBytesMask(lastBlockBytes - 4);
+    }
+    for (; macked < n; ++macked) {
+        m.x[0] ^= data[2 * macked];
+        m.y[0] ^= data[2 * macked + 1];
+        unrolled<16>([&](auto r) { m.round<r>(macKey(r)); });
+    }
+    synchro[0] = counter.c[0];
+    synchro[1] = counter.c[1];
+    mac[0] = m.x[0];
+    mac[1] = m.y[0];
 }
 
 void GostMac(const uint32_t *data, int32_t n, uint32_t mac[2])

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 
 #include <gcrypt.h>
 
@@ -270,6 +271,51 @@ private slots:
         uint32_t mac[2];
         GostMac(data.data(), n, mac);
         QCOMPARE(toBytes(mac, 2).toHex(), expected.toHex());
+    }
+
+    void gammaAndMacInOnePass_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("lastBlockBytes");
+        // Buffers of these many bytes, the last block partly data: block
+        // counts on both sides of every pipeline stage, every tail length.
+        for (int bytes :
+             {0, 1, 7, 8, 9, 12, 15, 16, 17, 20, 23, 24, 25, 31, 32, 33, 40, 41, 47, 48, 49, 800, 801, 807}) {
+            const int n = (bytes + 7) / 8;
+            QTest::addRow("%d bytes", bytes) << n << (n == 0 ? 8 : bytes - 8 * (n - 1));
+        }
+        QTest::newRow("negative count") << -3 << 8;
+    }
+
+    // The one-pass decipher and MAC gives what the two calls give, with the
+    // bytes past the data zeroed before the MAC takes them.
+    void gammaAndMacInOnePass()
+    {
+        QFETCH(int, n);
+        QFETCH(int, lastBlockBytes);
+        const std::vector<uint32_t> enciphered = randomWords(2 * std::max(n, 1));
+
+        std::vector<uint32_t> expected = enciphered;
+        uint32_t expectedSynchro[2] = {0x2a9f51c6, 0x4e07b3d8};
+        GostGammaDecrypt(expected.data(), n, expectedSynchro);
+        if (n > 0) {
+            const QByteArray last
+                = toBytes(&expected[size_t(2 * n - 2)], 2).left(lastBlockBytes).leftJustified(8, '\0');
+            for (int w = 0; w < 2; ++w)
+                expected[size_t(2 * n - 2 + w)] = qFromLittleEndian<uint32_t>(last.constData() + 4 * w);
+        }
+        uint32_t expectedMac[2];
+        GostMac(expected.data(), n, expectedMac);
+
+        std::vector<uint32_t> data = enciphered;
+        uint32_t synchro[2] = {0x2a9f51c6, 0x4e07b3d8};
+        uint32_t mac[2] = {1, 1};
+        GostGammaDecryptMac(data.data(), n, lastBlockBytes, synchro, mac);
+        QCOMPARE(data, expected);
+        QCOMPARE(synchro[0], expectedSynchro[0]);
+        QCOMPARE(synchro[1], expectedSynchro[1]);
+        QCOMPARE(mac[0], expectedMac[0]);
+        QCOMPARE(mac[1], expectedMac[1]);
     }
 
     void gammaTwiceGivesBackTheData()
