@@ -127,6 +127,11 @@ constexpr int32_t FusedLanes = 2;
 
 } // namespace
 
+// The public operations are flattened: every helper above inlines into them,
+// so the rounds keep their state in registers. Left to its own judgement, GCC
+// at -O3 moves the unrolled rounds out of line and passes the state through
+// memory, which costs about 15%.
+
 void ExpandSBoxes()
 {
     for (int k = 0; k < 4; ++k)
@@ -143,7 +148,7 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
     block[0] = n1;
 }
 
-void GostEncryptBlock(uint32_t block[2])
+[[gnu::flatten]] void GostEncryptBlock(uint32_t block[2])
 {
     Lanes<1> b = {{block[0]}, {block[1]}};
     b.encrypt();
@@ -151,7 +156,7 @@ void GostEncryptBlock(uint32_t block[2])
     block[1] = b.x[0];
 }
 
-void GostMacRounds(uint32_t block[2])
+[[gnu::flatten]] void GostMacRounds(uint32_t block[2])
 {
     Lanes<1> b = {{block[0]}, {block[1]}};
     unrolled<16>([&](auto r) { b.round<r>(macKey(r)); });
@@ -159,7 +164,7 @@ void GostMacRounds(uint32_t block[2])
     block[1] = b.y[0];
 }
 
-void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2])
+[[gnu::flatten]] void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2])
 {
     GostEncryptBlock(synchro);
     Counter counter = {{synchro[0], synchro[1]}};
@@ -172,7 +177,8 @@ void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2])
     synchro[1] = counter.c[1];
 }
 
-void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint32_t synchro[2], uint32_t mac[2])
+[[gnu::flatten]] void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint32_t synchro[2],
+                                          uint32_t mac[2])
 {
     GostEncryptBlock(synchro);
     Counter counter = {{synchro[0], synchro[1]}};
@@ -207,7 +213,7 @@ void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint
     mac[1] = m.y[0];
 }
 
-void GostMac(const uint32_t *data, int32_t n, uint32_t mac[2])
+[[gnu::flatten]] void GostMac(const uint32_t *data, int32_t n, uint32_t mac[2])
 {
     Lanes<1> m = {{0}, {0}};
     for (int32_t i = 0; i < n; ++i) {
