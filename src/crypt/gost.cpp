@@ -60,6 +60,29 @@ template <size_t W> struct Lanes {
     }
 };
 
+// The hot paths call only the helpers of this file, never the exported
+// functions: built position-independent (as for Qt), every call to an exported
+// function may be interposed, so it goes through the PLT and never inlines.
+
+// gost::stepCounter.
+inline void stepCounterWords(uint32_t c[2])
+{
+    c[0] += 0x01010101u;
+    const uint32_t before = c[1];
+    c[1] += 0x01010104u;
+    if (c[1] < before) // carried out of 32 bits: addition modulo 2^32 - 1
+        c[1] += 1;
+}
+
+// GostEncryptBlock.
+inline void encryptBlock(uint32_t block[2])
+{
+    Lanes<1> b = {{block[0]}, {block[1]}};
+    b.encrypt();
+    block[0] = b.y[0];
+    block[1] = b.x[0];
+}
+
 // The gamma counter held in two words.
 struct Counter {
     uint32_t c[2];
@@ -69,7 +92,7 @@ struct Counter {
     {
         Lanes<W> g;
         unrolled<W>([&](auto l) {
-            gost::stepCounter(c);
+            stepCounterWords(c);
             g.x[l] = c[0];
             g.y[l] = c[1];
         });
@@ -85,7 +108,7 @@ struct Counter {
         static_assert(W % 2 == 0, "two gamma rounds of each lane for one MAC round");
         Lanes<W> g;
         unrolled<W>([&](auto l) {
-            gost::stepCounter(c);
+            stepCounterWords(c);
             g.x[l] = c[0];
             g.y[l] = c[1];
         });
@@ -148,13 +171,7 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
     block[0] = n1;
 }
 
-[[gnu::flatten]] void GostEncryptBlock(uint32_t block[2])
-{
-    Lanes<1> b = {{block[0]}, {block[1]}};
-    b.encrypt();
-    block[0] = b.y[0];
-    block[1] = b.x[0];
-}
+[[gnu::flatten]] void GostEncryptBlock(uint32_t block[2]) { encryptBlock(block); }
 
 [[gnu::flatten]] void GostMacRounds(uint32_t block[2])
 {
@@ -166,7 +183,7 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
 
 [[gnu::flatten]] void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2])
 {
-    GostEncryptBlock(synchro);
+    encryptBlock(synchro);
     Counter counter = {{synchro[0], synchro[1]}};
     int32_t i = 0;
     for (; i + GammaLanes <= n; i += GammaLanes)
@@ -180,7 +197,7 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
 [[gnu::flatten]] void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint32_t synchro[2],
                                           uint32_t mac[2])
 {
-    GostEncryptBlock(synchro);
+    encryptBlock(synchro);
     Counter counter = {{synchro[0], synchro[1]}};
     Lanes<1> m = {{0}, {0}};
     // Blocks [0, i) are deciphered, blocks [0, macked) are in the MAC. The
@@ -225,13 +242,6 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
     mac[1] = m.y[0];
 }
 
-void gost::stepCounter(uint32_t synchro[2])
-{
-    synchro[0] += 0x01010101u;
-    const uint32_t before = synchro[1];
-    synchro[1] += 0x01010104u;
-    if (synchro[1] < before) // carried out of 32 bits: addition modulo 2^32 - 1
-        synchro[1] += 1;
-}
+void gost::stepCounter(uint32_t synchro[2]) { stepCounterWords(synchro); }
 
 const uint8_t *gost::byteTable(int k) { return T[k]; }
