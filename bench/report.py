@@ -21,9 +21,9 @@ def load(paths):
     return runs
 
 
-def value(runs, spec):
+def value(runs, name_or_counter):
     """The CPU time in ms of a benchmark, or a counter given as NAME@COUNTER."""
-    name, _, counter = spec.partition("@")
+    name, _, counter = name_or_counter.partition("@")
     b = runs.get(name)
     if b is None:
         return None
@@ -32,13 +32,13 @@ def value(runs, spec):
     return b["cpu_time"] * TO_MS[b["time_unit"]]
 
 
-def shown(runs, spec):
-    v = value(runs, spec)
+def shown(runs, name_or_counter):
+    v = value(runs, name_or_counter)
     if v is None:
         return "missing"
-    if "@" in spec:
+    if "@" in name_or_counter:
         return f"{v:.4g}"
-    rate = runs[spec].get("bytes_per_second")
+    rate = runs[name_or_counter].get("bytes_per_second")
     return f"{v:.4g} ms" + (f" ({rate / 1e6:.0f} MB/s)" if rate else "")
 
 
