@@ -1,13 +1,13 @@
 // Loading a large word base and the search box's lookup, each reported with
 // its ratio to a baseline measured in the same run, so the figures compare
 // across machines.
-#include "app/navigation.h"
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
-#include "dict/sectionwriter.h"
+#include "dict/search.h"
 #include "text/ansi.h"
 #include "wordbase/container.h"
 #include "wordbase/wordbase.h"
+#include "wordbasebuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,69 +34,50 @@ QByteArray word(QRandomGenerator &random, int minLength, int maxLength)
     return w;
 }
 
-QByteArray counted(const QByteArray &text)
-{
-    QByteArray out;
-    appendInt32(out, int32_t(text.size()));
-    return out + text;
-}
-
-QByteArray tinyGif()
-{
-    static const unsigned char bytes[]
-        = {'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
-           0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
-           0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
-    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
-}
-
 // A word base of `words` headwords, one description each: three justified
 // lines of about ten words, a link and an indent, as the bundled one has.
 QByteArray makeWordBase(int words)
 {
+    using namespace testbase;
     QRandomGenerator random(20261211);
-    QByteArray payload;
-    appendInt32(payload, 1);
-    appendInt32(payload, 1);
-    appendInt32(payload, words);
+    QByteArray descriptions = int32(words);
     for (int d = 0; d < words; ++d) {
         for (int line = 0; line < 3; ++line) {
-            payload += char(line == 2 ? 0 : 1);
+            descriptions += char(line == 2 ? 0 : 1);
             if (line == 0)
-                payload += '\t';
+                descriptions += '\t';
             for (int k = 0; k < 10; ++k) {
                 if (k)
-                    payload += ' ';
-                payload += word(random, 2, 9);
+                    descriptions += ' ';
+                descriptions += word(random, 2, 9);
             }
-            payload += " ~";
-            appendInt32(payload, int32_t(random.bounded(words)));
-            payload += word(random, 3, 8) + "~.";
-            payload += char(line == 2 ? 0 : '\n');
+            const auto target = int32_t(random.bounded(words));
+            descriptions += ' ' + linkTo(target, word(random, 3, 8)) + '.';
+            descriptions += char(line == 2 ? 0 : '\n');
         }
     }
-    appendInt32(payload, words);
+    QByteArray headwords = int32(words);
     for (int j = 0; j < words; ++j) {
         QByteArray caption = word(random, 3, 12);
         caption[0] = char(uchar(caption[0]) - 0x20); // capital first letter
         caption.insert(1 + random.bounded(caption.size() - 1), '|');
-        appendInt32(payload, j);
-        payload += caption + '\0';
+        headwords += headword(j, caption);
     }
-    for (int guide = 0; guide < 4; ++guide) {
-        QByteArray text;
+
+    Payload p;
+    p.edition = 1;
+    p.dictionary = descriptions + headwords;
+    for (QByteArray *guide : {&p.smileys, &p.acronyms, &p.users, &p.extensions}) {
+        guide->clear();
         for (int row = 0; row < 200; ++row)
-            text += word(random, 2, 6) + '\t' + word(random, 5, 30) + "\r\n";
-        payload += counted(text);
+            *guide += word(random, 2, 6) + '\t' + word(random, 5, 30) + "\r\n";
     }
-    appendInt32(payload, 300);
+    p.anecdotes.clear();
     for (int a = 0; a < 300; ++a)
-        payload += counted(word(random, 200, 600));
-    appendInt32(payload, 4);
-    for (int b = 0; b < 4; ++b)
-        payload += counted(tinyGif()) + counted("hint") + counted("https://brivela.example/");
-    payload += counted("bad\r\nworse");
-    return container::sealPayload(payload);
+        p.anecdotes.append(word(random, 200, 600));
+    p.banners = QList<Banner>(4, Banner {tinyGif(), "hint", "https://brivela.example/"});
+    p.refused = "bad\r\nworse";
+    return p.file();
 }
 
 struct Fixture {
@@ -136,9 +117,8 @@ BENCHMARK(ReadAndDecipher)->Unit(benchmark::kMillisecond);
 void LoadWordBase(benchmark::State &state)
 {
     for (auto _ : state) {
-        WordBaseFields fields;
-        readWordBase(fixture().path, fields);
-        benchmark::DoNotOptimize(fields.FDictionary.WordCount());
+        const WordBase base = readWordBase(fixture().path);
+        benchmark::DoNotOptimize(base.FDictionary.WordCount());
     }
     state.SetBytesProcessed(state.iterations() * fixture().bytes);
 }
@@ -160,14 +140,10 @@ struct Bucket {
         }
         std::sort(captions.begin(), captions.end(),
                   [](const QByteArray &a, const QByteArray &b) { return AnsiCompareStr(a, b) < 0; });
-        QByteArray section;
-        appendInt32(section, 1);
-        section += QByteArray("\0x\0", 3);
-        appendInt32(section, int32_t(captions.size()));
-        for (const QByteArray &c : captions) {
-            appendInt32(section, 0);
-            section += c.left(2) + '|' + c.mid(2) + '\0';
-        }
+        QList<QPair<int32_t, QByteArray>> headwords;
+        for (const QByteArray &c : captions)
+            headwords.append({0, c.left(2) + '|' + c.mid(2)});
+        const QByteArray section = testbase::section({QByteArray("\0x\0", 3)}, headwords);
         ByteReader reader(section);
         dictionary.LoadFromStream(reader);
         unit = dictionary.GetUnit(0xCF);
@@ -182,13 +158,13 @@ Bucket &bucket()
 }
 
 // The search box as the main window runs it on typed text: lower-case it,
-// then scan the bucket comparing in the locale (navigation::searchRow).
+// then scan the bucket comparing in the locale (searchRow).
 void SearchBox(benchmark::State &state)
 {
     const Bucket &b = bucket();
     for (auto _ : state)
-        benchmark::DoNotOptimize(navigation::searchRow(*b.unit, AnsiLowerCase(b.lateText)));
-    state.SetItemsProcessed(state.iterations() * navigation::searchRow(*b.unit, b.lateText));
+        benchmark::DoNotOptimize(searchRow(*b.unit, AnsiLowerCase(b.lateText)));
+    state.SetItemsProcessed(state.iterations() * searchRow(*b.unit, b.lateText));
 }
 BENCHMARK(SearchBox)->Unit(benchmark::kMicrosecond);
 

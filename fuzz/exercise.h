@@ -5,12 +5,16 @@
 // with hostile data too.
 
 #include "dict/dictionary.h"
+#include "dict/loaderror.h"
 #include "dict/pane.h"
+#include "dict/search.h"
 #include "text/ansi.h"
 #include "text/stringlist.h"
 #include "wordbase/wordbase.h"
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fuzzing {
@@ -75,7 +79,7 @@ private:
 
 // Browses everything: the tabs, every bucket's captions, every headword's
 // description page, the refused-word lookup of the search box and the summary.
-inline void browse(const WordBaseFields &fields)
+inline void browse(const WordBase &fields)
 {
     const TDictionary &dict = fields.FDictionary;
     StringList tabs;
@@ -90,11 +94,25 @@ inline void browse(const WordBaseFields &fields)
             dict.GetDescription(word->DescIndex())->ShowDescription(pane, word->WordId());
             const QByteArray typed = AnsiLowerCase(word->Caption());
             (void)fields.FRefusedWords.IndexOf(typed.left(8));
-            (void)TDictionary::LetterOf(AnsiUpperCase(typed));
+            (void)searchHeadword(dict, typed.left(8));
         }
     }
     (void)dict.wordsById();
     (void)loadSummary(fields);
+}
+
+// Runs a load; a refusal must say what is wrong, and what loads is browsed.
+template <typename Load> void loadAndBrowse(Load load)
+{
+    std::optional<WordBase> base;
+    try {
+        base.emplace(load());
+    } catch (const LoadError &e) {
+        if (e.message().isEmpty())
+            abort();
+        return;
+    }
+    browse(*base);
 }
 
 } // namespace fuzzing

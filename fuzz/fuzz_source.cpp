@@ -6,7 +6,6 @@
 #include "compiler.h"
 #include "dict/loaderror.h"
 #include "fuzzinit.h"
-#include "rawwordbase.h"
 #include "sourceerror.h"
 #include "wordbase/wordbase.h"
 
@@ -57,12 +56,6 @@ bool unpack(const QByteArray &input, const QString &dir)
     return files > 0;
 }
 
-// Under /dev/shm when there is one: the files are written and read for every input.
-QString scratchRoot()
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    QTemporaryDir dir(scratchRoot() + QStringLiteral("/brivela-fuzz-source-XXXXXX"));
+    QTemporaryDir dir(fuzzing::scratchRoot() + QStringLiteral("/brivela-fuzz-source-XXXXXX"));
     if (!dir.isValid() || !unpack(input, dir.path()))
         return 0;
     RawWordBase base;
@@ -85,9 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort(); // every refusal must say what is wrong
         return 0;
     }
-    WordBaseFields fields;
     try {
-        readPayload(assemblePayload(base), fields);
+        readPayload(writePayload(base));
     } catch (const LoadError &e) {
         fprintf(stderr, "compiled, but does not load: %s\n", qPrintable(e.message()));
         abort();

@@ -6,7 +6,6 @@
 #include "dict/loaderror.h"
 #include "fuzzinit.h"
 #include "inspect.h"
-#include "rawwordbase.h"
 #include "resealmutator.h"
 #include "sourceerror.h"
 #include "unpacker.h"
@@ -17,14 +16,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
-
-// Under /dev/shm when there is one: the folder is written and read for every input.
-QString scratchRoot()
-{
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
 
 [[noreturn]] void fault(const QString &what)
 {
@@ -43,13 +37,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size));
-    WordBaseFields fields;
+    std::optional<WordBase> base;
     try {
-        readWordBaseBytes(file, fields);
+        base.emplace(readWordBaseBytes(file));
     } catch (const LoadError &) {
         return 0;
     }
-    const TDictionary &dict = fields.FDictionary;
+    const TDictionary &dict = base->FDictionary;
     (void)dictionaryWarnings(dict);
     for (const TDictWord *word : dict.wordsById())
         (void)headwordAsText(dict, *word);
@@ -60,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const LoadError &e) {
         fault(QStringLiteral("loads, but does not unpack: ") + e.message());
     }
-    QTemporaryDir dir(scratchRoot() + QStringLiteral("/brivela-fuzz-unpack-XXXXXX"));
+    QTemporaryDir dir(fuzzing::scratchRoot() + QStringLiteral("/brivela-fuzz-unpack-XXXXXX"));
     if (!dir.isValid())
         return 0;
     for (const auto &[relative, content] : files) {
@@ -71,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fault(QStringLiteral("cannot write ") + path);
     }
     try {
-        if (assemblePayload(compileSource(dir.path())) != container::openPayload(file))
+        if (writePayload(compileSource(dir.path())) != container::openPayload(file))
             fault(QStringLiteral("the unpacked folder builds a different word base"));
     } catch (const SourceError &e) {
         fault(QStringLiteral("the unpacked folder does not build: ") + e.text());

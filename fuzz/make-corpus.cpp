@@ -6,7 +6,7 @@
 //   brivela-fuzz-corpus CORPUS_DIR [WORDBASE.dat...]
 #include "badwordbases.h"
 #include "dict/loaderror.h"
-#include "payloadbuilder.h"
+#include "wordbasebuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake
+  ccache                   # keeps rebuilds (and the sanitizer build) short
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgcrypt20-dev          # independent cipher oracle for the tests
   fonts-dejavu-core        # a font with Cyrillic for the offscreen GUI tests

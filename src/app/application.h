@@ -13,6 +13,3 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
-
-// The whole program: the single-instance guard, the windows, the message loop.
-int runBrivela(int argc, char **argv);

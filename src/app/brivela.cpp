@@ -6,6 +6,7 @@
 #include "app/navigation.h"
 #include "app/traymode.h"
 #include "app/userkey.h"
+#include "dict/search.h"
 #include "forms/aboutform.h"
 #include "forms/advertisingform.h"
 #include "forms/messagebox.h"
@@ -110,11 +111,7 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     FormCreate();
 }
 
-TBrivela::~TBrivela()
-{
-    FormDestroy();
-    FDictionary.Clear();
-}
+TBrivela::~TBrivela() { FormDestroy(); }
 
 QString TBrivela::defaultWordBasePath()
 {
@@ -244,26 +241,14 @@ void TBrivela::connectHandlers()
 
 void TBrivela::FormCreate()
 {
-    FSmileys.clear();
-    FAcronyms.clear();
-    FUsers.clear();
-    FExtensions.clear();
-    FAnecdotes.clear();
-    FBanners.clear();
-    FRefusedWords.clear();
-    FJokePool.clear();
+    m_wordBase = WordBase();
+    m_anecdoteDeck.clear();
 }
 
 void TBrivela::FormDestroy()
 {
-    FRefusedWords.clear();
-    FJokePool.clear();
-    FBanners.clear();
-    FAnecdotes.clear();
-    FSmileys.clear();
-    FAcronyms.clear();
-    FUsers.clear();
-    FExtensions.clear();
+    m_anecdoteDeck.clear();
+    m_wordBase = WordBase();
 }
 
 bool TBrivela::event(QEvent *event)
@@ -306,24 +291,22 @@ int TBrivela::showMessage(const QString &text, const char *caption, QMessageBox:
 void TBrivela::LoadWordBase()
 {
     try {
-        readWordBase(m_wordBasePath, *this, [this](const QString &text) { showStatus(text); });
-        showStatus(loadSummary(*this));
+        m_wordBase = readWordBase(m_wordBasePath, [this](const QString &text) { showStatus(text); });
+        showStatus(loadSummary(m_wordBase));
 
         // An empty rotation has nothing to show, so its timer stays off.
-        FBannerIndex = 0;
-        if (FBannerCount > 0)
+        m_bannerRotation.restart();
+        if (m_wordBase.FBannerCount > 0)
             Timer1->start();
         Timer1Timer(nullptr);
 
         StringList tabs;
-        FDictionary.FillTabs(tabs);
+        m_wordBase.FDictionary.FillTabs(tabs);
         ui->TeTabControl1->setTabs(tabs);
         TeTabControl1Change(nullptr);
 
         m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
-        FJokePool.clear();
-        for (int32_t i = 0; i < FAnecdoteCount; ++i)
-            FJokePool.append(i);
+        m_anecdoteDeck.fill(m_wordBase.FAnecdoteCount);
         m_loaded = true;
     } catch (...) {
         showMessage(currentExceptionMessage(), "Error", QMessageBox::Critical);
@@ -337,7 +320,7 @@ TDictUnit *TBrivela::currentUnit() const
     if (tab < 0)
         return nullptr;
     const QByteArray &caption = ui->TeTabControl1->tabs().at(tab);
-    return caption.isEmpty() ? nullptr : FDictionary.GetUnit(uint8_t(caption.at(0)));
+    return caption.isEmpty() ? nullptr : m_wordBase.FDictionary.GetUnit(uint8_t(caption.at(0)));
 }
 
 int TBrivela::selectedRow() const
@@ -398,7 +381,7 @@ void TBrivela::TeListBox1Click(QObject *)
     if (row < 0 || !unit || row >= unit->Count())
         return;
     const TDictWord *word = unit->GetWord(row);
-    FDictionary.GetDescription(word->DescIndex())->ShowDescription(*ui->TeScrollBox1, word->WordId());
+    m_wordBase.FDictionary.GetDescription(word->DescIndex())->ShowDescription(*ui->TeScrollBox1, word->WordId());
     ui->TeScrollBox1->pageShown();
 }
 
@@ -408,15 +391,14 @@ void TBrivela::TeEdit1Change(QObject *)
     if (text.isEmpty())
         return;
 
-    const uint8_t letter = TDictionary::LetterOf(AnsiUpperCase(text));
-    const int tab = int(ui->TeTabControl1->tabs().IndexOf(QByteArray(1, char(letter))));
-    const TDictUnit *unit = FDictionary.GetUnit(letter);
-    if (tab >= 0 && unit) {
+    const std::optional<SearchHit> hit = searchHeadword(m_wordBase.FDictionary, text);
+    const int tab = hit ? int(ui->TeTabControl1->tabs().IndexOf(QByteArray(1, char(hit->letter)))) : -1;
+    if (tab >= 0) {
         const int old = ui->TeTabControl1->currentIndex();
         selectTabQuietly(tab);
         if (old != tab)
-            SetListCount(unit->Count());
-        const int found = navigation::searchRow(*unit, text);
+            SetListCount(m_wordBase.FDictionary.GetUnit(hit->letter)->Count());
+        const int found = hit->row;
         // Within the same tab the description is only rebuilt for another word.
         if (old != tab || selectedRow() != found) {
             selectRow(found);
@@ -424,7 +406,7 @@ void TBrivela::TeEdit1Change(QObject *)
         }
     }
 
-    if (navigation::hasRefusedPrefix(FRefusedWords, text)) {
+    if (navigation::hasRefusedPrefix(m_wordBase.FRefusedWords, text)) {
         showMessage(QString::fromUtf8(kRefusedWordWarning), "Warning", QMessageBox::Warning);
         ui->TeEdit1->clear();
     }
@@ -439,34 +421,35 @@ void TBrivela::LinkClick(DescriptionLabel &sender)
     }
     if (id < 0)
         return;
-    const auto place = navigation::findWord(FDictionary, id);
+    const auto place = navigation::findWord(m_wordBase.FDictionary, id);
     if (!place)
         return;
     selectTabQuietly(int(ui->TeTabControl1->tabs().IndexOf(QByteArray(1, char(place->letter)))));
-    SetListCount(FDictionary.GetUnit(place->letter)->Count());
+    SetListCount(m_wordBase.FDictionary.GetUnit(place->letter)->Count());
     selectRow(place->row);
     TeListBox1Click();
 }
 
 void TBrivela::Timer1Timer(QObject *sender)
 {
-    if (sender && ++FBannerIndex >= FBannerCount)
-        FBannerIndex = 0;
-    if (FBannerIndex < 0 || size_t(FBannerIndex) >= FBanners.size()) {
+    if (sender)
+        m_bannerRotation.advance(m_wordBase.FBannerCount);
+    const TBanner *banner = m_bannerRotation.current(m_wordBase.FBanners);
+    if (!banner) {
         ui->RxGIFAnimator3->clearGif();
         ui->RxGIFAnimator3->setToolTip(QString());
         return;
     }
-    const TBanner &banner = FBanners[size_t(FBannerIndex)];
-    ui->RxGIFAnimator3->setGif(banner.Image);
-    ui->RxGIFAnimator3->setToolTip(fromCp1251(banner.Hint));
+    ui->RxGIFAnimator3->setGif(banner->Image);
+    ui->RxGIFAnimator3->setToolTip(fromCp1251(banner->Hint));
 }
 
 void TBrivela::RxGIFAnimator3Click()
 {
-    if (FBannerIndex < 0 || size_t(FBannerIndex) >= FBanners.size())
+    const TBanner *banner = m_bannerRotation.current(m_wordBase.FBanners);
+    if (!banner)
         return;
-    const QUrl link(fromCp1251(FBanners[size_t(FBannerIndex)].Link).trimmed());
+    const QUrl link(fromCp1251(banner->Link).trimmed());
     if (isOpenableLink(link))
         QDesktopServices::openUrl(link);
 }
@@ -490,24 +473,21 @@ void TBrivela::HelpAbout1Execute()
 
 void TBrivela::restoreWindow() { m_tray->restore(); }
 
-void TBrivela::Smiley1Execute() { TTextForm::ShowGuideTable(this, "Smiley", FSmileys); }
-void TBrivela::Acronym1Execute() { TTextForm::ShowGuideTable(this, "Acronym", FAcronyms); }
-void TBrivela::Extensions1Execute() { TTextForm::ShowExtensionsTable(this, FExtensions); }
-void TBrivela::Users1Execute() { TTextForm::ShowGuideTable(this, "Users", FUsers); }
+void TBrivela::Smiley1Execute() { TTextForm::ShowGuideTable(this, "Smiley", m_wordBase.FSmileys); }
+void TBrivela::Acronym1Execute() { TTextForm::ShowGuideTable(this, "Acronym", m_wordBase.FAcronyms); }
+void TBrivela::Extensions1Execute() { TTextForm::ShowExtensionsTable(this, m_wordBase.FExtensions); }
+void TBrivela::Users1Execute() { TTextForm::ShowGuideTable(this, "Users", m_wordBase.FUsers); }
 
 void TBrivela::RxGIFAnimator2Click()
 {
-    if (FAnecdoteCount <= 0)
+    if (m_wordBase.FAnecdoteCount <= 0)
         return;
     for (;;) {
-        if (FJokePool.isEmpty())
-            for (int32_t i = 0; i < FAnecdoteCount; ++i)
-                FJokePool.append(i);
-        const int index = FJokePool.takeAt(int(m_random.bounded(qsizetype(FJokePool.size()))));
+        const int index = m_anecdoteDeck.draw(m_wordBase.FAnecdoteCount, m_random);
         touchUserSettingsKey();
         // A Latin A, then Cyrillic: the caption has always been spelt so.
         const QByteArray caption = "A" + toCp1251(QStringLiteral("некдот #")) + QByteArray::number(index);
-        const int result = ShowMessageWithCaption(this, fromCp1251(FAnecdotes.at(size_t(index))), caption,
+        const int result = ShowMessageWithCaption(this, fromCp1251(m_wordBase.FAnecdotes.at(size_t(index))), caption,
                                                   QMessageBox::Ok | QMessageBox::Retry, QMessageBox::NoIcon);
         if (result != ModalResult::Retry)
             return;

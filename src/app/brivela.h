@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/anecdotedeck.h"
+#include "app/bannerrotation.h"
 #include "wordbase/wordbase.h"
 
 #include <QMainWindow>
@@ -30,7 +32,7 @@ class TBrivela;
 
 // The main window: letter tabs, word list, description pane and search box,
 // the commands, and the word base it loads and holds for the whole run.
-class TBrivela : public QMainWindow, public WordBaseFields
+class TBrivela : public QMainWindow
 {
     Q_OBJECT
 
@@ -45,6 +47,10 @@ public:
     void LoadWordBase();
     void SetListCount(int n);
     bool isLoaded() const { return m_loaded; }
+    // The word base loaded, and the state of browsing it.
+    const WordBase &wordBase() const { return m_wordBase; }
+    const BannerRotation &bannerRotation() const { return m_bannerRotation; }
+    const AnecdoteDeck &anecdoteDeck() const { return m_anecdoteDeck; }
     // Seeded at each load; the anecdotes draw from it.
     QRandomGenerator &random() { return m_random; }
 
@@ -120,6 +126,9 @@ private:
 
     std::unique_ptr<Ui::TBrivela> ui;
     QString m_wordBasePath;
+    WordBase m_wordBase;
+    BannerRotation m_bannerRotation;
+    AnecdoteDeck m_anecdoteDeck;
     WordListModel *m_listModel = nullptr;
     WordListDelegate *m_listDelegate = nullptr;
     QLabel *m_statusPanels[2] = {nullptr, nullptr};

@@ -1,3 +1,3 @@
-#include "app/application.h"
+#include "app/program.h"
 
 int main(int argc, char **argv) { return runBrivela(argc, argv); }

@@ -1,22 +1,10 @@
 #include "app/navigation.h"
 
 #include "dict/dictionary.h"
-#include "text/ansi.h"
 #include "text/cp1251.h"
 #include "text/stringlist.h"
 
 namespace navigation {
-
-int searchRow(const TDictUnit &unit, QByteArrayView lowerText)
-{
-    for (int i = 0; i < unit.Count(); ++i) {
-        QByteArray key = unit.GetWord(i)->Caption();
-        key.replace('|', QByteArray());
-        if (AnsiCompareStr(lowerText, AnsiLowerCase(key)) <= 0)
-            return i;
-    }
-    return 0;
-}
 
 std::optional<WordPlace> findWord(const TDictionary &dictionary, int32_t wordId)
 {

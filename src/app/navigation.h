@@ -8,16 +8,10 @@
 #include <optional>
 
 class StringList;
-class TDictUnit;
 class TDictionary;
 
-// How the search box and the links find headwords.
+// How the links find headwords, and what the search box refuses.
 namespace navigation {
-
-// The row the search box selects in a bucket for lower-cased text: the first
-// headword whose caption, without stress marks and lower-cased, does not sort
-// before the text; the first headword when none qualifies.
-int searchRow(const TDictUnit &unit, QByteArrayView lowerText);
 
 struct WordPlace {
     uint8_t letter;

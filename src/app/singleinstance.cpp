@@ -1,5 +1,6 @@
 #include "app/singleinstance.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -92,17 +93,27 @@ void SingleInstanceGuard::ReleaseInstanceMutex()
     }
 }
 
-void SingleInstanceGuard::listen(std::function<void()> restore)
+bool SingleInstanceGuard::listen(std::function<void()> restore)
 {
     if (!holdsLock())
-        return;
+        return false;
     m_restore = std::move(restore);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket file left here belongs to a dead instance.
-    QLocalServer::removeServer(serverPath());
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceGuard::answer);
-    m_server->listen(serverPath());
+    if (m_server->listen(serverPath()))
+        return true;
+    // We hold the lock, so whatever is left at the socket's path belongs to a
+    // dead instance: take it away and try once more.
+    QLocalServer::removeServer(serverPath());
+    if (m_server->listen(serverPath()))
+        return true;
+    // The program runs on; only a second start can no longer bring it back.
+    qWarning().noquote() << QStringLiteral("Brivela: cannot answer a second start on %1: %2")
+                                .arg(QDir::toNativeSeparators(serverPath()), m_server->errorString());
+    delete m_server;
+    m_server = nullptr;
+    return false;
 }
 
 void SingleInstanceGuard::answer()

@@ -33,8 +33,11 @@ public:
     // Lets go of the lock and stops answering.
     void ReleaseInstanceMutex();
 
-    // Starts answering restore requests (needs the application object).
-    void listen(std::function<void()> restore);
+    // Starts answering restore requests (needs the application object). A
+    // file left at the socket's path by a dead instance is replaced. When the
+    // socket cannot be opened at all, says why on standard error and returns
+    // false; the program then runs on, but a second start cannot wake it.
+    bool listen(std::function<void()> restore);
 
     bool holdsLock() const;
     QString lockPath() const;

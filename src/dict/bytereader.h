@@ -57,14 +57,16 @@ public:
 
     // Counted text: an int32 length, then that many bytes; the string ends at
     // the first zero byte among them.
-    QByteArray readCountedText()
+    QByteArray readCountedText() { return untilZero(readCountedBytes()); }
+
+    // The bytes of a counted text, every one as stored.
+    QByteArrayView readCountedBytes() { return readBytes(readCount(1)); }
+
+    // Stored text as a string: it ends at the first zero byte.
+    static QByteArray untilZero(QByteArrayView bytes)
     {
-        const int32_t n = readCount(1);
-        QByteArrayView bytes = readBytes(n);
         const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes = bytes.first(nul);
-        return bytes.toByteArray();
+        return (nul >= 0 ? bytes.first(nul) : bytes).toByteArray();
     }
 
     // Steps back over the byte just read (the dictionary grammar rereads the

@@ -1,25 +1,19 @@
 #include "dict/dictionary.h"
 
 #include "dict/bytereader.h"
+#include "dict/sectionformat.h"
 #include "text/stringlist.h"
 
 #include <algorithm>
 
 namespace {
-constexpr uint8_t kLineFollows = 0x0A;
-constexpr uint8_t kEndOfDescription = 0x00;
-constexpr uint8_t kIndent = 0x09;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kLink = 0x7E;
+using namespace sectionformat;
 
-// Smallest encodings: a description is at least one line (flag and terminator),
-// a headword at least its description index and the caption's NUL.
-constexpr int kMinDescriptionBytes = 2;
-constexpr int kMinHeadwordBytes = 5;
+constexpr uint8_t kLink = uint8_t(LinkMark);
 
 bool endsTextRun(uint8_t c)
 {
-    return c == kLink || c == kIndent || c == kSpace || c == kLineFollows || c == kEndOfDescription;
+    return c == kLink || c == Indent || c == Space || c == LineFollows || c == EndOfDescription;
 }
 } // namespace
 
@@ -35,11 +29,11 @@ void TDescriptionLine::LoadFromStream(ByteReader &stream)
     FJustify = stream.readByte();
     for (;;) {
         const uint8_t c = stream.readByte();
-        if (c == kLineFollows || c == kEndOfDescription)
+        if (c == LineFollows || c == EndOfDescription)
             return;
-        if (c == kIndent) {
+        if (c == Indent) {
             FElements.push_back(std::make_unique<TIdentElement>());
-        } else if (c == kSpace) {
+        } else if (c == Space) {
             FElements.push_back(std::make_unique<TSpaceElement>());
         } else if (c == kLink) {
             const int32_t wordId = stream.readInt32();
@@ -71,7 +65,7 @@ void TWordDescription::LoadFromStream(ByteReader &stream)
         line->LoadFromStream(stream);
         FLines.push_back(std::move(line));
         stream.stepBack();
-        if (stream.readByte() == kEndOfDescription)
+        if (stream.readByte() == EndOfDescription)
             return;
     }
 }
@@ -93,19 +87,19 @@ void TDictionary::Clear()
 void TDictionary::LoadFromStream(ByteReader &stream)
 {
     Clear();
-    FDescCount = stream.readCount(kMinDescriptionBytes);
+    FDescCount = stream.readCount(MinDescriptionBytes);
     FDescriptions.reserve(size_t(FDescCount));
     for (int32_t i = 0; i < FDescCount; ++i) {
         FDescriptions.push_back(std::make_unique<TWordDescription>());
         FDescriptions.back()->LoadFromStream(stream);
     }
-    FWordCount = stream.readCount(kMinHeadwordBytes);
+    FWordCount = stream.readCount(MinHeadwordBytes);
     for (int32_t j = 0; j < FWordCount; ++j) {
         const int32_t descIndex = stream.readInt32();
         if (descIndex < 0 || descIndex >= FDescCount)
             throw LoadError(LoadMessages::badDescriptionIndex());
         QByteArray caption;
-        for (uint8_t b = stream.readByte(); b != 0; b = stream.readByte())
+        for (uint8_t b = stream.readByte(); b != EndOfCaption; b = stream.readByte())
             caption.append(char(b));
         auto &unit = FUnits[LetterOf(caption)];
         if (!unit)
@@ -123,7 +117,7 @@ void TDictionary::buildSynonyms()
         for (int i = 0; i < unit->Count(); ++i) {
             const TDictWord *word = unit->GetWord(i);
             QByteArray text = word->Caption();
-            text.replace('|', QByteArray());
+            text.replace(StressMark, QByteArray());
             FDescriptions[size_t(word->DescIndex())]->AddSynonym(
                 std::make_unique<TRefElement>(word->WordId(), std::move(text)));
         }
@@ -134,7 +128,7 @@ uint8_t TDictionary::LetterOf(QByteArrayView caption)
 {
     for (const char ch : caption) {
         const auto b = uint8_t(ch);
-        if (b == '|')
+        if (b == uint8_t(StressMark))
             continue;
         return (b >= 0xC0 && b <= 0xDF) ? b : uint8_t('@');
     }

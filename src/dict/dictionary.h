@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ByteReader;
@@ -58,6 +59,14 @@ public:
     TDictionary() = default;
     TDictionary(const TDictionary &) = delete;
     TDictionary &operator=(const TDictionary &) = delete;
+    // A moved-from dictionary is empty.
+    TDictionary(TDictionary &&other) noexcept { swap(other); }
+    TDictionary &operator=(TDictionary &&other) noexcept
+    {
+        Clear();
+        swap(other);
+        return *this;
+    }
     ~TDictionary() { Clear(); }
 
     // Reads one whole dictionary section and leaves the stream just past it.
@@ -81,6 +90,13 @@ public:
 
 private:
     void buildSynonyms();
+    void swap(TDictionary &other) noexcept
+    {
+        std::swap(FDescCount, other.FDescCount);
+        std::swap(FWordCount, other.FWordCount);
+        FUnits.swap(other.FUnits);
+        FDescriptions.swap(other.FDescriptions);
+    }
 
     int32_t FDescCount = 0;
     int32_t FWordCount = 0;

@@ -23,7 +23,7 @@ void TTextElement::SetLeft(int x)
 
 void TTextElement::Place(DescriptionPane &pane, int x, int y)
 {
-    FLabel = pane.makeLabel();
+    FLabel.reset(pane.makeLabel());
     FLabel->setTransparent(true);
     FLabel->setLeft(x);
     FLabel->setTop(y);

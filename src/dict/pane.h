@@ -9,11 +9,16 @@
 // What the description layout and the caption painting need of the screen.
 // The widgets side implements these; tests use fakes with fixed text widths.
 
+class LabelRef;
+
 // A label placed on the description pane. It sizes itself to its text.
 class DescriptionLabel
 {
 public:
-    virtual ~DescriptionLabel() = default;
+    DescriptionLabel() = default;
+    DescriptionLabel(const DescriptionLabel &) = delete;
+    DescriptionLabel &operator=(const DescriptionLabel &) = delete;
+    virtual ~DescriptionLabel();
     virtual void setTransparent(bool on) = 0;
     virtual void setLeft(int x) = 0;
     virtual void setTop(int y) = 0;
@@ -28,7 +33,49 @@ public:
     virtual void setClickHandler(std::function<void(DescriptionLabel &)> handler) = 0;
     virtual int width() const = 0;
     virtual int height() const = 0;
+
+private:
+    friend class LabelRef;
+    LabelRef *m_ref = nullptr;
 };
+
+// A weak reference to one label: it reads null once the pane has destroyed the
+// label, so an element never holds a dangling pointer to a page gone by. A
+// label has at most one such reference; taking it moves it off any other.
+class LabelRef
+{
+public:
+    LabelRef() = default;
+    LabelRef(const LabelRef &) = delete;
+    LabelRef &operator=(const LabelRef &) = delete;
+    ~LabelRef() { reset(nullptr); }
+
+    DescriptionLabel *get() const { return m_label; }
+    DescriptionLabel *operator->() const { return m_label; }
+    explicit operator bool() const { return m_label != nullptr; }
+
+    void reset(DescriptionLabel *label)
+    {
+        if (m_label)
+            m_label->m_ref = nullptr;
+        m_label = label;
+        if (!label)
+            return;
+        if (label->m_ref)
+            label->m_ref->m_label = nullptr;
+        label->m_ref = this;
+    }
+
+private:
+    friend class DescriptionLabel;
+    DescriptionLabel *m_label = nullptr;
+};
+
+inline DescriptionLabel::~DescriptionLabel()
+{
+    if (m_ref)
+        m_ref->m_label = nullptr;
+}
 
 // The pane that owns the labels of the pages shown on it.
 class DescriptionPane

@@ -1,6 +1,9 @@
 #include "dict/sectionwriter.h"
 
 #include "dict/dictionary.h"
+#include "dict/sectionformat.h"
+
+using namespace sectionformat;
 
 void appendInt32(QByteArray &out, int32_t value)
 {
@@ -9,42 +12,80 @@ void appendInt32(QByteArray &out, int32_t value)
     out.append(bytes, 4);
 }
 
+void SectionWriter::descriptionCount(int32_t count) { appendInt32(m_out, count); }
+
+void SectionWriter::beginLine(uint8_t justify) { m_out.append(char(justify)); }
+
+void SectionWriter::text(QByteArrayView bytes) { m_out.append(bytes); }
+
+void SectionWriter::link(int32_t wordId, QByteArrayView text)
+{
+    m_out.append(LinkMark);
+    appendInt32(m_out, wordId);
+    m_out.append(text);
+    m_out.append(LinkMark);
+}
+
+void SectionWriter::space() { m_out.append(char(Space)); }
+
+void SectionWriter::indent() { m_out.append(char(Indent)); }
+
+void SectionWriter::endLine(bool lastOfDescription)
+{
+    m_out.append(char(lastOfDescription ? EndOfDescription : LineFollows));
+}
+
+void SectionWriter::emptyDescription()
+{
+    beginLine(0);
+    endLine(true);
+}
+
+void SectionWriter::headwordCount(int32_t count) { appendInt32(m_out, count); }
+
+void SectionWriter::headword(int32_t descIndex, QByteArrayView caption)
+{
+    appendInt32(m_out, descIndex);
+    m_out.append(caption);
+    m_out.append(char(EndOfCaption));
+}
+
 QByteArray writeDictionarySection(const TDictionary &dictionary)
 {
     QByteArray out;
-    appendInt32(out, dictionary.DescCount());
+    SectionWriter writer(out);
+    writer.descriptionCount(dictionary.DescCount());
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         const auto &lines = dictionary.GetDescription(d)->lines();
-        if (lines.empty()) { // the format has no empty description: write one empty line
-            out.append("\0\0", 2);
+        if (lines.empty()) {
+            writer.emptyDescription();
             continue;
         }
         for (size_t l = 0; l < lines.size(); ++l) {
             const TDescriptionLine &line = *lines[l];
-            out.append(char(line.Justify()));
+            writer.beginLine(line.Justify());
             for (const auto &e : line.elements()) {
-                if (auto *link = dynamic_cast<const TRefElement *>(e.get())) {
-                    out.append('~');
-                    appendInt32(out, link->WordId());
-                    out.append(link->Text());
-                    out.append('~');
-                } else if (auto *text = dynamic_cast<const TTextElement *>(e.get())) {
-                    out.append(text->Text());
-                } else if (dynamic_cast<const TSpaceElement *>(e.get())) {
-                    out.append(' ');
-                } else {
-                    out.append('\t');
+                switch (e->kind()) {
+                case ElementKind::Link:
+                    writer.link(linkOf(*e).WordId(), linkOf(*e).Text());
+                    break;
+                case ElementKind::Text:
+                    writer.text(textOf(*e).Text());
+                    break;
+                case ElementKind::Space:
+                    writer.space();
+                    break;
+                case ElementKind::Indent:
+                    writer.indent();
+                    break;
                 }
             }
-            out.append(l + 1 < lines.size() ? '\n' : '\0');
+            writer.endLine(l + 1 == lines.size());
         }
     }
     const auto words = dictionary.wordsById();
-    appendInt32(out, int32_t(words.size()));
-    for (const TDictWord *w : words) {
-        appendInt32(out, w->DescIndex());
-        out.append(w->Caption());
-        out.append('\0');
-    }
+    writer.headwordCount(int32_t(words.size()));
+    for (const TDictWord *w : words)
+        writer.headword(w->DescIndex(), w->Caption());
     return out;
 }

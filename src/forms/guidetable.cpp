@@ -1,5 +1,6 @@
 #include "forms/guidetable.h"
 
+#include "dict/search.h"
 #include "text/ansi.h"
 
 namespace {
@@ -31,12 +32,8 @@ QList<QByteArray> splitThreeColumns(QByteArrayView line)
 
 int guideSearchRow(QByteArrayView typed, const QList<QByteArray> &firstColumn)
 {
-    const QByteArray key = AnsiLowerCase(typed);
-    if (key.isEmpty())
+    const QByteArray text = AnsiLowerCase(typed);
+    if (text.isEmpty())
         return -1;
-    for (qsizetype row = 0; row < firstColumn.size(); ++row) {
-        if (AnsiCompareStr(key, AnsiLowerCase(firstColumn.at(row))) <= 0)
-            return int(row);
-    }
-    return 0;
+    return searchRowBy(text, int(firstColumn.size()), [&](int row) { return AnsiLowerCase(firstColumn.at(row)); });
 }

@@ -1,6 +1,7 @@
 #include "wordbase/banner.h"
 
 #include "dict/bytereader.h"
+#include "wordbase/payload.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -27,7 +28,7 @@ QString gifError(const QByteArray &bytes)
     return message.isEmpty() ? QStringLiteral("Invalid GIF image") : message;
 }
 
-void TBanner::LoadFromStream(ByteReader &stream)
+void TBanner::LoadFromStream(ByteReader &stream, RawBanner *stored)
 {
     const int32_t length = stream.readInt32();
     if (length < 0)
@@ -38,6 +39,10 @@ void TBanner::LoadFromStream(ByteReader &stream)
     const QString error = gifError(Image);
     if (!error.isEmpty())
         throw LoadError(error);
-    Hint = stream.readCountedText();
-    Link = stream.readCountedText();
+    const QByteArrayView hint = stream.readCountedBytes();
+    const QByteArrayView link = stream.readCountedBytes();
+    Hint = ByteReader::untilZero(hint);
+    Link = ByteReader::untilZero(link);
+    if (stored)
+        *stored = {Image, hint.toByteArray(), link.toByteArray()};
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 class ByteReader;
+struct RawBanner;
 
 // One advertising banner: an animated GIF, the hint shown over it and the link
 // opened when it is clicked.
@@ -13,8 +14,9 @@ struct TBanner {
 
     // Reads one banner record: image length, image bytes, hint, link. Throws
     // LoadError with "Stream read error" for an image longer than the data left,
-    // and with the decoder's message for an image that is not a GIF.
-    void LoadFromStream(ByteReader &stream);
+    // and with the decoder's message for an image that is not a GIF. `stored`,
+    // when given, receives the record as stored.
+    void LoadFromStream(ByteReader &stream, RawBanner *stored = nullptr);
 };
 
 // Checks that bytes hold a GIF that decodes; returns the decoder's message

@@ -1,6 +1,6 @@
 #include "wordbase/wordbase.h"
 
-#include "dict/bytereader.h"
+#include "dict/loaderror.h"
 #include "wordbase/container.h"
 
 #include <QFile>
@@ -40,69 +40,25 @@ QByteArray readWordBaseFile(const QString &path, const LoadProgress &progress)
     return bytes;
 }
 
-void readWordBase(const QString &path, WordBaseFields &fields, const LoadProgress &progress)
+WordBase readWordBase(const QString &path, const LoadProgress &progress)
 {
-    readWordBaseBytes(readWordBaseFile(path, progress), fields, progress);
+    return readWordBaseBytes(readWordBaseFile(path, progress), progress);
 }
 
-void readWordBaseBytes(QByteArray file, WordBaseFields &fields, const LoadProgress &progress)
+WordBase readWordBaseBytes(QByteArray file, const LoadProgress &progress, RawWordBase *stored)
 {
     report(progress, "Checking file brivela.dat...");
     const QByteArray payload = container::openPayload(file);
     file = QByteArray(); // the payload is held once while it is parsed
 
     report(progress, "Processing file brivela.dat...");
-    readPayload(payload, fields, progress);
+    return readPayload(payload, progress, stored);
 }
 
-void readPayload(const QByteArray &payload, WordBaseFields &fields, const LoadProgress &progress)
-{
-    ByteReader stream(payload);
-
-    report(progress, "Checking version of brivela.dat...");
-    const int32_t version = stream.readInt32();
-    if (version > 1)
-        throw LoadError(QStringLiteral("Исполняемый файл устарел. Необходимо скачать новую версию программы."));
-    if (version < 1)
-        throw LoadError(QStringLiteral("База слов brivela.dat устарела. Необходимо скачать новую версию."));
-    fields.FEdition = stream.readInt32();
-
-    report(progress, "Loading words...");
-    fields.FDictionary.LoadFromStream(stream);
-
-    report(progress, "Loading smileys...");
-    fields.FSmileys.setText(stream.readCountedText());
-    report(progress, "Loading acronyms...");
-    fields.FAcronyms.setText(stream.readCountedText());
-    report(progress, "Loading users...");
-    fields.FUsers.setText(stream.readCountedText());
-    report(progress, "Loading extensions...");
-    fields.FExtensions.setText(stream.readCountedText());
-
-    report(progress, "Loading anecdotes...");
-    const int32_t anecdotes = stream.readCount(4);
-    fields.FAnecdoteCount = anecdotes;
-    fields.FAnecdotes.clear();
-    fields.FAnecdotes.reserve(size_t(anecdotes));
-    for (int32_t i = 0; i < anecdotes; ++i)
-        fields.FAnecdotes.push_back(stream.readCountedText());
-
-    report(progress, "Loading banners...");
-    const int32_t banners = stream.readCount(12);
-    fields.FBannerCount = banners;
-    fields.FBanners.clear();
-    fields.FBanners.resize(size_t(banners));
-    for (TBanner &banner : fields.FBanners)
-        banner.LoadFromStream(stream);
-
-    report(progress, "Loading refused words...");
-    fields.FRefusedWords.setText(stream.readCountedText());
-}
-
-QString loadSummary(const WordBaseFields &fields)
+QString loadSummary(const WordBase &base)
 {
     return QStringLiteral("%1 edition, %2 words, %3 anecdotes")
-        .arg(fields.FEdition)
-        .arg(fields.FDictionary.WordCount())
-        .arg(fields.FAnecdoteCount);
+        .arg(base.FEdition)
+        .arg(base.FDictionary.WordCount())
+        .arg(base.FAnecdoteCount);
 }

@@ -3,16 +3,16 @@
 #include "dict/dictionary.h"
 #include "text/stringlist.h"
 #include "wordbase/banner.h"
+#include "wordbase/payload.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
-// Everything a word base fills: the main window holds these for the whole run.
-struct WordBaseFields {
+// A loaded word base: everything the file holds, under the names the main
+// window gives these fields.
+struct WordBase {
     TDictionary FDictionary;
     StringList FSmileys;
     StringList FAcronyms;
@@ -20,16 +20,11 @@ struct WordBaseFields {
     StringList FExtensions;
     int32_t FBannerCount = 0;
     std::vector<TBanner> FBanners;
-    int32_t FBannerIndex = 0;
     std::vector<QByteArray> FAnecdotes;
     int32_t FAnecdoteCount = 0;
     int32_t FEdition = 0;
-    QList<int32_t> FJokePool;
     StringList FRefusedWords;
 };
-
-// Reports each step of the load as it starts.
-using LoadProgress = std::function<void(const QString &text)>;
 
 // The file name of the word base beside the executable.
 inline constexpr char WordBaseFileName[] = "brivela.dat";
@@ -46,16 +41,14 @@ inline constexpr qint64 MaxWordBaseSize = 8LL * 1024 * 1024;
 // too-large message beyond MaxWordBaseSize (a device is read only up to it).
 QByteArray readWordBaseFile(const QString &path, const LoadProgress &progress = {});
 
-// Opens, deciphers and checks the word base at `path` and reads every section
-// into `fields`, reporting each step's progress text. Throws LoadError with the
-// message to show on any failure; the fields then hold what was read before it.
-void readWordBase(const QString &path, WordBaseFields &fields, const LoadProgress &progress = {});
+// Opens, deciphers and checks the word base at `path` and reads every section,
+// reporting each step's progress text. Throws LoadError with the message to
+// show on any failure.
+WordBase readWordBase(const QString &path, const LoadProgress &progress = {});
 
 // The same load over a whole file already in memory: decipher, MAC, payload.
-void readWordBaseBytes(QByteArray file, WordBaseFields &fields, const LoadProgress &progress = {});
-
-// Reads a deciphered payload (format version onwards) into `fields`.
-void readPayload(const QByteArray &payload, WordBaseFields &fields, const LoadProgress &progress = {});
+// `stored`, when given, receives every field of the payload as stored.
+WordBase readWordBaseBytes(QByteArray file, const LoadProgress &progress = {}, RawWordBase *stored = nullptr);
 
 // The status text after a successful load, e.g. "3 edition, 1204 words, 57 anecdotes".
-QString loadSummary(const WordBaseFields &fields);
+QString loadSummary(const WordBase &base);

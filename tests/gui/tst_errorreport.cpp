@@ -1,8 +1,8 @@
 // The standard error report: an exception that escapes a handler is shown in
 // a "Brivela" error box, and the event loop goes on.
 #include "app/application.h"
-#include "app/dialogautoclose.h"
 #include "app/errorreport.h"
+#include "dialogautocloser.h"
 #include "dict/loaderror.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The real main window over small word bases written for each test: the form,
 // the load and its hand-over, browsing by tab, search, links and banners.
 #include "app/brivela.h"
-#include "app/dialogautoclose.h"
+#include "dialogautocloser.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "urlcatcher.h"
@@ -365,10 +365,10 @@ private slots:
         QCOMPARE(firstWord(w), QStringLiteral("Частые"));
         QVERIFY(w.Timer1->isActive());
         QCOMPARE(w.Timer1->interval(), 60000);
-        QCOMPARE(w.FBannerIndex, 0);
-        QCOMPARE(banner(w)->gif(), w.FBanners[0].Image);
+        QCOMPARE(w.bannerRotation().index(), 0);
+        QCOMPARE(banner(w)->gif(), w.wordBase().FBanners[0].Image);
         QCOMPARE(banner(w)->toolTip(), QStringLiteral("Красный"));
-        QCOMPARE(w.FJokePool, (QList<int32_t> {0, 1}));
+        QCOMPARE(w.anecdoteDeck().pool(), (QList<int32_t> {0, 1}));
         QCOMPARE(painted,
                  (QStringList {
                      QStringLiteral("words"), QStringLiteral("Opening file brivela.dat..."),
@@ -733,8 +733,8 @@ private slots:
     {
         auto w = open(standardBase());
         const auto shows = [&](int i, const char *hint) {
-            QCOMPARE(w->FBannerIndex, i);
-            QCOMPARE(banner(*w)->gif(), w->FBanners[size_t(i)].Image);
+            QCOMPARE(w->bannerRotation().index(), i);
+            QCOMPARE(banner(*w)->gif(), w->wordBase().FBanners[size_t(i)].Image);
             QCOMPARE(banner(*w)->toolTip(), QString::fromUtf8(hint));
             QVERIFY(banner(*w)->movie() && banner(*w)->movie()->state() == QMovie::Running);
         };
@@ -750,14 +750,14 @@ private slots:
 
         // A real tick of the timer moves on by one.
         w->Timer1->setInterval(1);
-        QTRY_COMPARE(w->FBannerIndex, 1);
+        QTRY_COMPARE(w->bannerRotation().index(), 1);
         w->Timer1->setInterval(60000);
 
         // A click opens the link of the banner on show and changes nothing.
         UrlCatcher catcher;
         clickThroughWindow(banner(*w));
         QCOMPARE(catcher.urls, QList<QUrl> {QUrl(QStringLiteral("https://example.org/green"))});
-        QCOMPARE(w->FBannerIndex, 1);
+        QCOMPARE(w->bannerRotation().index(), 1);
     }
 
     void bannerCounts_data()
@@ -778,8 +778,8 @@ private slots:
         UrlCatcher catcher;
         for (int tick = 0; tick < 3; ++tick) {
             w->Timer1Timer(w->Timer1);
-            QCOMPARE(w->FBannerIndex, 0);
-            QCOMPARE(banner(*w)->gif(), banners ? w->FBanners[0].Image : QByteArray());
+            QCOMPARE(w->bannerRotation().index(), 0);
+            QCOMPARE(banner(*w)->gif(), banners ? w->wordBase().FBanners[0].Image : QByteArray());
         }
         QCOMPARE(w->Timer1->isActive(), banners > 0);
         QCOMPARE(banner(*w)->movie() != nullptr, banners > 0);

@@ -233,10 +233,10 @@ private slots:
         QList<int> all(count);
         std::iota(all.begin(), all.end(), 0);
         QCOMPARE(firstCycle, all);
-        QVERIFY(w->FJokePool.isEmpty());
+        QVERIFY(w->anecdoteDeck().pool().isEmpty());
 
         QCOMPARE(clickAnecdote(*w, answerer).size(), 1);
-        QCOMPARE(w->FJokePool.size(), count - 1);
+        QCOMPARE(w->anecdoteDeck().pool().size(), count - 1);
 
         for (const Shown &box : answerer.shown) {
             const int index = indexInCaption(box.caption);

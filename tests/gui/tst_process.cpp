@@ -3,13 +3,14 @@
 // killed instance that does not block the next start.
 #include "app/brivela.h"
 #include "app/singleinstance.h"
+#include "processrunner.h"
 #include "testwordbase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,15 +53,10 @@ private:
 
     QProcess *start(const QString &program)
     {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+        QProcessEnvironment env = programEnvironment(m_runtime->path());
         env.insert(QStringLiteral("BRIVELA_AUTOCLOSE_DIALOGS_MS"), QStringLiteral("300"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process->setProcessEnvironment(env);
-        process->start(program, {});
-        if (!process->waitForStarted(5000))
+        std::unique_ptr<QProcess> process = startProcess(program, {}, env);
+        if (!process)
             qFatal("the program did not start");
         m_running.push_back(std::move(process));
         return m_running.back().get();
@@ -136,13 +132,64 @@ private slots:
         QTRY_VERIFY(window.isLoaded());
         window.showMinimized();
         QTRY_VERIFY(window.isMinimized());
-        guard.listen([&] { window.restoreWindow(); });
+        QVERIFY(guard.listen([&] { window.restoreWindow(); }));
 
         QProcess *second = start(program);
         QVERIFY(finishes(second, 5000));
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
+    }
+
+    void listenTakesOverOrSaysWhy_data()
+    {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("nothing left") << QString() << true;
+        QTest::newRow("file of a dead instance") << QStringLiteral("file") << true;
+        QTest::newRow("folder in the way") << QStringLiteral("folder") << false;
+        QTest::newRow("path too long for a socket") << QStringLiteral("long path") << false;
+    }
+
+    // Whatever a dead instance left at the socket's path is replaced, so that
+    // a second start still wakes this one; a socket that cannot be opened at
+    // all is reported, and the caller runs on without it.
+    void listenTakesOverOrSaysWhy()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(bool, answers);
+
+        if (leftover == QLatin1String("long path")) {
+            // Socket addresses hold about a hundred bytes; lock files have no such limit.
+            const QString deep = m_runtime->filePath(QString(120, QLatin1Char('d')));
+            QVERIFY(QDir().mkpath(deep));
+            QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", deep.toLocal8Bit());
+        }
+        SingleInstanceGuard guard(QStringLiteral("Brivela"));
+        QVERIFY(!guard.CreateInstanceMutex());
+        const QString socket = guard.serverPath();
+        if (leftover == QLatin1String("file")) {
+            QFile stale(socket);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        } else if (leftover == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(socket + QStringLiteral("/inside")));
+        }
+
+        bool restored = false;
+        if (!answers) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Brivela: cannot answer a second start on ")
+                                                    + QRegularExpression::escape(socket) + QStringLiteral(": .+")));
+            QVERIFY(!guard.listen([&] { restored = true; }));
+            QVERIFY(guard.holdsLock());
+            return;
+        }
+        QVERIFY(guard.listen([&] { restored = true; }));
+        QProcess *second = start(install(QByteArray()));
+        QVERIFY(finishes(second, 5000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(restored);
     }
 
     void loadFailureEndsTheProgram_data()

@@ -1,8 +1,7 @@
 #include "testwordbase.h"
 
-#include "dict/sectionwriter.h"
 #include "text/cp1251.h"
-#include "wordbase/container.h"
+#include "wordbasebuilder.h"
 
 #include <QFile>
 
@@ -14,12 +13,6 @@ QByteArray cp1251(const QString &text)
     const QByteArray bytes = toCp1251(text, &bad);
     Q_ASSERT_X(bad < 0, "TestWordBase", "text outside Windows-1251");
     return bytes;
-}
-
-void appendCounted(QByteArray &out, const QByteArray &text)
-{
-    appendInt32(out, int32_t(text.size()));
-    out.append(text);
 }
 
 QByteArray lines(const QStringList &rows)
@@ -41,10 +34,8 @@ QByteArray TestWordBase::lineBytes(const QString &line)
         if (rest.at(i) == QLatin1Char('{')) {
             const qsizetype colon = rest.indexOf(QLatin1Char(':'), i);
             const qsizetype close = rest.indexOf(QLatin1Char('}'), colon);
-            out.append('~');
-            appendInt32(out, rest.mid(i + 1, colon - i - 1).toInt());
-            out.append(cp1251(rest.mid(colon + 1, close - colon - 1)));
-            out.append('~');
+            out += testbase::linkTo(rest.mid(i + 1, colon - i - 1).toInt(),
+                                    cp1251(rest.mid(colon + 1, close - colon - 1)));
             i = close;
         } else {
             out.append(cp1251(rest.mid(i, 1)));
@@ -74,34 +65,24 @@ int TestWordBase::addWord(const QString &caption, int description)
 
 QByteArray TestWordBase::payload() const
 {
-    QByteArray out;
-    appendInt32(out, version);
-    appendInt32(out, edition);
+    testbase::Payload p;
+    p.version = version;
+    p.edition = edition;
+    p.dictionary = testbase::section(m_descriptions, m_words);
 
-    appendInt32(out, int32_t(m_descriptions.size()));
-    for (const QByteArray &d : m_descriptions)
-        out += d;
-    appendInt32(out, int32_t(m_words.size()));
-    for (const auto &[description, caption] : m_words) {
-        appendInt32(out, description);
-        out += caption;
-        out.append('\0');
-    }
-
-    for (const QString *guide : {&smileys, &acronyms, &users, &extensions})
-        appendCounted(out, guide->isEmpty() ? QByteArray() : lines(guide->split(QLatin1Char('\n'))));
-    appendInt32(out, int32_t(anecdotes.size()));
+    auto guide = [](const QString &text) { return text.isEmpty() ? QByteArray() : lines(text.split(u'\n')); };
+    p.smileys = guide(smileys);
+    p.acronyms = guide(acronyms);
+    p.users = guide(users);
+    p.extensions = guide(extensions);
+    p.anecdotes.clear();
     for (const QString &a : anecdotes)
-        appendCounted(out, cp1251(a));
-    appendInt32(out, int32_t(banners.size()));
-    for (const Banner &b : banners) {
-        appendInt32(out, int32_t(b.gif.size()));
-        out += b.gif;
-        appendCounted(out, cp1251(b.hint));
-        appendCounted(out, cp1251(b.link));
-    }
-    appendCounted(out, lines(refused));
-    return out;
+        p.anecdotes.append(cp1251(a));
+    p.banners.clear();
+    for (const Banner &b : banners)
+        p.banners.append({b.gif, cp1251(b.hint), cp1251(b.link)});
+    p.refused = lines(refused);
+    return p.bytes();
 }
 
 QByteArray TestWordBase::file() const { return container::sealPayload(payload()); }

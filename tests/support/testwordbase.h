@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-// Builds a word base in memory, section by section, for the tests. Texts are
-// given as Unicode and stored as Windows-1251.
+// Builds a word base in memory from a short markup, for the tests of the
+// windows. Texts are given as Unicode and stored as Windows-1251; the bytes are
+// laid out by the byte-level builder (wordbasebuilder.h).
 class TestWordBase
 {
 public:
@@ -46,5 +47,5 @@ public:
 
 private:
     QList<QByteArray> m_descriptions;
-    QList<QPair<int, QByteArray>> m_words;
+    QList<QPair<int32_t, QByteArray>> m_words;
 };

@@ -6,7 +6,7 @@
 // The end-to-end tests load each of them, and the fuzz corpus starts from them.
 
 #include "dict/loaderror.h"
-#include "payloadbuilder.h"
+#include "wordbasebuilder.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,10 @@
-// Bad word base files loaded end to end by the real executables, brivela-base
-// check and the program: each must end in its own message and a clean exit,
-// never in a crash, a hang or a half-done load.
+// Bad word base files: each must end the load in its own message, never in a
+// crash, a hang or a half-done load. The loader reads every one in-process; a
+// few go end to end through the real executables, brivela-base check and the
+// program, which must show that message and exit cleanly.
 #include "badwordbases.h"
+#include "dict/loaderror.h"
+#include "processrunner.h"
 #include "wordbase/wordbase.h"
 
 #include <QDir>
@@ -17,40 +20,17 @@ using namespace testbase;
 
 namespace {
 
-struct Run {
-    bool finished = false;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Runs a program; as root, without the right to bypass file permissions, so
 // that an unreadable file is unreadable here too.
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
+ProcessRun run(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
 {
-    QString command = program;
-    QStringList arguments = args;
     if (geteuid() == 0) {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (!setpriv.isEmpty()) {
-            arguments = QStringList {"--bounding-set=-dac_override,-dac_read_search", program} + args;
-            command = setpriv;
-        }
+        if (!setpriv.isEmpty())
+            return runProcess(setpriv, QStringList {"--bounding-set=-dac_override,-dac_read_search", program} + args,
+                              env, 120000);
     }
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(command, arguments);
-    Run r;
-    r.finished = p.waitForFinished(120000);
-    r.status = p.exitStatus();
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    if (!r.finished)
-        p.kill();
-    return r;
+    return runProcess(program, args, env, 120000);
 }
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -102,9 +82,11 @@ class TestBadFiles : public QObject
     QTemporaryDir m_runtime; // XDG_RUNTIME_DIR: its own single-instance lock
     QTemporaryDir m_config; // XDG_CONFIG_HOME: where nothing may be written
 
-    // Every case: what stands at brivela.dat and the message its load ends in
-    // ("%1" is the file's full path).
-    static void cases()
+    // What stands at brivela.dat and the message its load ends in ("%1" is the
+    // file's full path): every case, or only those that each show one way a
+    // load ends (the file system, the MAC, the version, a count, the banner
+    // copy, the GIF decoder) for the runs of the real executables.
+    static void cases(bool endToEnd)
     {
         QTest::addColumn<int>("special");
         QTest::addColumn<QByteArray>("file");
@@ -115,8 +97,11 @@ class TestBadFiles : public QObject
         QTest::newRow("unreadable") << int(Special::Unreadable) << Payload().file() << cannotOpen;
         QTest::newRow("larger than a word base can be")
             << int(Special::TooLarge) << QByteArray() << QStringLiteral("Файл brivela.dat слишком велик");
+        const QStringList endToEndFiles {"wrong-mac.dat", "version-2.dat", "huge-anecdote-count.dat",
+                                         "truncated-in-image.dat", "banner-not-gif.dat"};
         for (const BadWordBase &bad : badWordBases())
-            QTest::newRow(qPrintable(bad.name)) << int(Special::None) << bad.file << bad.message;
+            if (!endToEnd || endToEndFiles.contains(bad.name))
+                QTest::newRow(qPrintable(bad.name)) << int(Special::None) << bad.file << bad.message;
     }
 
     QString programPath() const { return m_program.filePath(QStringLiteral("brivela")); }
@@ -130,7 +115,30 @@ private slots:
         QVERIFY(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
-    void checkRefuses_data() { cases(); }
+    void loaderRefuses_data() { cases(false); }
+
+    // The loader itself, as the program and the tool call it.
+    void loaderRefuses()
+    {
+        QFETCH(int, special);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        if (Special(special) == Special::Unreadable && geteuid() == 0)
+            QSKIP("root reads any file; the end-to-end runs drop that right");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("brivela.dat"));
+        const QString notReady = prepare(Special(special), file, path);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+
+        try {
+            readWordBase(path);
+            QFAIL("the load went through");
+        } catch (const LoadError &e) {
+            QCOMPARE(e.message(), QString(message).replace(QLatin1String("%1"), path));
+        }
+    }
+
+    void checkRefuses_data() { cases(true); }
 
     // brivela-base check loads exactly as the program does.
     void checkRefuses()
@@ -145,7 +153,7 @@ private slots:
         const QString notReady = prepare(Special(special), file, path);
         QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
 
-        const Run r = run(QStringLiteral(BRIVELA_TOOL), {"check", path});
+        const ProcessRun r = run(QStringLiteral(BRIVELA_TOOL), {"check", path});
         QVERIFY(r.finished);
         QCOMPARE(r.status, QProcess::NormalExit);
         QCOMPARE(QString::fromUtf8(r.err).trimmed(), QString(message).replace(QLatin1String("%1"), path));
@@ -153,7 +161,7 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
-    void programRefuses_data() { cases(); }
+    void programRefuses_data() { cases(true); }
 
     // The program shows the message in its one error dialog and, once that is
     // closed, ends normally with 0, having written nothing.
@@ -176,7 +184,7 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         env.insert(QStringLiteral("BRIVELA_AUTOCLOSE_DIALOGS_MS"), QStringLiteral("50"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        const Run r = run(programPath(), {}, env);
+        const ProcessRun r = run(programPath(), {}, env);
         QVERIFY(r.finished);
         QCOMPARE(r.status, QProcess::NormalExit);
         QVERIFY2(r.exitCode == 0, r.err.constData());

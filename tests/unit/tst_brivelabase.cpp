@@ -1,10 +1,10 @@
 // The brivela-base tool as its users run it: commands, exit codes, where the
 // output goes, and the bundled word base.
-#include "wordbasefixture.h"
+#include "processrunner.h"
+#include "sourcefolder.h"
 
 #include "wordbase/container.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,12 +20,10 @@ struct Run {
 
 Run brivelaBase(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(BRIVELA_BASE_EXE), args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    const ProcessRun run = runProcess(QStringLiteral(BRIVELA_BASE_EXE), args);
+    if (!run.finished || run.status != QProcess::NormalExit)
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {run.exitCode, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
 
 } // namespace
@@ -51,7 +49,7 @@ void TestBrivelaBase::initTestCase()
 {
     QVERIFY(m_temp.isValid());
     Files files = minimalSource();
-    files["words/a.txt"] = "@ Х|акер\n@ Х|ацкер\n> \tЗнаток [компьютеров](#7).\n\n@ Б|аг\n. Ошибка.\n";
+    files["words/a.txt"] = "@ Х|акер\n@ Х|ацкер\n> \tЗнаток [компьютеров](#7).\n\n@ Баг\n. Ошибка.\n";
     QVERIFY(writeFiles(m_temp.filePath("src"), files));
     m_base = m_temp.filePath("small.dat");
     const Run built = brivelaBase({"build", m_temp.filePath("src"), "-o", m_base});

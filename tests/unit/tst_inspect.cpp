@@ -1,15 +1,16 @@
-// What check warns about, and how show finds and prints a headword.
-#include "wordbasefixture.h"
+// What check warns about, and how show prints a headword.
+#include "sourcefolder.h"
+#include "wordbasebuilder.h"
 
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "inspect.h"
-#include "searchorder.h"
 #include "text/cp1251.h"
 
 #include <QTest>
 
 using namespace fixture;
+using namespace testbase;
 
 namespace {
 
@@ -20,10 +21,10 @@ QByteArray oneLine(const QByteArray &content, uint8_t flag = 0) { return QByteAr
 // A dictionary of one description per headword, each reading "x".
 QByteArray headwordsOnly(const QList<QByteArray> &captions)
 {
-    QByteArray out = int32le(int32_t(captions.size()));
+    QByteArray out = int32(int32_t(captions.size()));
     for (qsizetype i = 0; i < captions.size(); ++i)
         out += oneLine("x");
-    out += int32le(int32_t(captions.size()));
+    out += int32(int32_t(captions.size()));
     for (qsizetype i = 0; i < captions.size(); ++i)
         out += headword(int32_t(i), captions.at(i));
     return out;
@@ -49,8 +50,6 @@ class TestInspect : public QObject
 private slots:
     void warnings_data();
     void warnings();
-    void search_data();
-    void search();
     void captionWithStress_data();
     void captionWithStress();
     void headwordAsText();
@@ -88,33 +87,6 @@ void TestInspect::warnings()
     QCOMPARE(warnings.size(), expected.size());
     for (qsizetype i = 0; i < warnings.size(); ++i)
         QVERIFY2(warnings.at(i).contains(expected.at(i)), qPrintable(warnings.at(i)));
-}
-
-void TestInspect::search_data()
-{
-    QTest::addColumn<QByteArray>("typed");
-    QTest::addColumn<QByteArray>("found"); // the caption; empty when nothing is found
-
-    QTest::newRow("first letter alone") << cp("а") << cp("А|дмин");
-    QTest::newRow("a prefix") << cp("ап") << cp("Апгр|ейд");
-    QTest::newRow("the whole word, stress ignored") << cp("апгрейд") << cp("Апгр|ейд");
-    QTest::newRow("upper case typed") << cp("АСЬ") << cp("Ас|ька");
-    QTest::newRow("after every headword of the letter") << cp("аяяя") << cp("А|дмин");
-    QTest::newRow("Latin letters search the @ tab") << QByteArray("lo") << QByteArray("L|OL");
-    QTest::newRow("a lower-case headword in the @ tab") << cp("ё") << cp("ёж");
-    QTest::newRow("a letter without a tab") << cp("я") << QByteArray();
-    QTest::newRow("nothing typed") << QByteArray() << QByteArray();
-}
-
-void TestInspect::search()
-{
-    QFETCH(QByteArray, typed);
-    QFETCH(QByteArray, found);
-    TDictionary dictionary;
-    QVERIFY(
-        load(dictionary, headwordsOnly({cp("А|дмин"), cp("Апгр|ейд"), cp("Ас|ька"), cp("Б|аг"), cp("ёж"), "L|OL"})));
-    const TDictWord *word = searchHeadword(dictionary, typed);
-    QCOMPARE(word ? word->Caption() : QByteArray(), found);
 }
 
 void TestInspect::captionWithStress_data()

@@ -359,6 +359,38 @@ private slots:
         QVERIFY(first.expired());
     }
 
+    // An element's label is the one of the page last laid out; when the pane
+    // destroys it the element reads no label (and no width) instead of a
+    // dangling one, and a page destroyed after the element does not reach back.
+    void elementLabelFollowsItsPage()
+    {
+        FakePane pane;
+        auto d = std::make_unique<TWordDescription>();
+        d->appendLine(makeLine({"abc", "@1:de"}, 0));
+        const TTextElement &text = textOf(*d->lines().at(0)->elements().at(0));
+        const TRefElement &link = linkOf(*d->lines().at(0)->elements().at(1));
+
+        d->ShowDescription(pane, 0);
+        QCOMPARE(text.Label(), pane.children.at(0).get());
+        d->ShowDescription(pane, 0);
+        QCOMPARE(text.Label(), pane.children.at(2).get());
+
+        pane.children.erase(pane.children.begin(), pane.children.begin() + 2); // the hidden page
+        QCOMPARE(text.Label(), pane.children.at(0).get());
+        QCOMPARE(link.Label(), pane.children.at(1).get());
+        QCOMPARE(text.Width(), 3 * kCharWidth);
+
+        pane.children.clear();
+        QVERIFY(!text.Label());
+        QVERIFY(!link.Label());
+        QCOMPARE(text.Width(), 0);
+        QCOMPARE(link.Height(), 0);
+
+        d->ShowDescription(pane, 0);
+        d.reset();
+        pane.children.clear(); // the labels outlive the elements that made them
+    }
+
     void emptyDescriptionHidesPreviousPage()
     {
         FakePane pane;

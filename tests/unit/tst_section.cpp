@@ -3,8 +3,8 @@
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "dict/sectionwriter.h"
-#include "payloadbuilder.h"
 #include "text/stringlist.h"
+#include "wordbasebuilder.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // brivela-base check and dump, run as a user would run them.
-#include "payloadbuilder.h"
+#include "processrunner.h"
+#include "wordbasebuilder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,19 +12,7 @@ using namespace testbase;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run tool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(BRIVELA_TOOL), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+ProcessRun tool(const QStringList &args) { return runProcess(QStringLiteral(BRIVELA_TOOL), args, {}, 30000); }
 
 QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
 {
@@ -45,7 +33,7 @@ private slots:
     void checkPrintsTheSummary()
     {
         QTemporaryDir dir;
-        const Run r = tool({"check", writeFile(dir, Payload().file())});
+        const ProcessRun r = tool({"check", writeFile(dir, Payload().file())});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QByteArray("7 edition, 1 words, 2 anecdotes\n"));
     }
@@ -69,7 +57,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const Run r = tool({"check", writeFile(dir, file)});
+        const ProcessRun r = tool({"check", writeFile(dir, file)});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(QString::fromUtf8(r.err).trimmed(), message);
@@ -85,7 +73,7 @@ private slots:
                                {{0, "\xD5|\xE0\xEA"}, {0, "q"}});
         p.acronyms = "\xC0\xC1\tb\r\nc";
         QTemporaryDir dir;
-        const Run r = tool({"dump", writeFile(dir, p.file())});
+        const ProcessRun r = tool({"dump", writeFile(dir, p.file())});
         QCOMPARE(r.exitCode, 0);
         QJsonParseError error;
         const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
@@ -133,7 +121,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const Run r = tool(args);
+        const ProcessRun r = tool(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(!r.err.isEmpty());
     }

@@ -1,5 +1,6 @@
 // unpack then build gives back the identical word base, for every base that loads.
-#include "wordbasefixture.h"
+#include "sourcefolder.h"
+#include "wordbasebuilder.h"
 
 #include "compiler.h"
 #include "dict/loaderror.h"
@@ -12,6 +13,7 @@
 #include <climits>
 
 using namespace fixture;
+using namespace testbase;
 
 namespace {
 
@@ -48,24 +50,24 @@ void TestUnpack::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("payload");
 
-    const Payload plain;
+    const Payload plain = samplePayload();
     QTest::newRow("ordinary") << plain.bytes();
 
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(2) + "a", flag(0xFF) + "b", flag('\n') + "c", flag(0) + "d",
                                              flag('\t') + "e", flag('~') + "f", flag(' '), flag('|')})},
                                {headword(0, "A")});
         QTest::newRow("unusual flag bytes") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(1) + "a\rb | c@d @ |x| \r", flag(0) + "\r", flag(0) + "#1 \\ \\n"})},
                                {headword(0, "@A|b")});
         QTest::newRow("CR, | and @ and backslash in text") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section(
             {description({flag(1) + linkTo(0, "two words") + ' ' + linkTo(0, "line\nbreak")
                           + linkTo(0, QByteArray("nul\0in", 6)) + linkTo(0, "tab\there") + linkTo(0, " [x] (y) \\ ")
@@ -74,13 +76,13 @@ void TestUnpack::roundTrip_data()
         QTest::newRow("links whose text holds spaces, LF, NUL and brackets") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + linkTo(0, "") + linkTo(1, "") + " " + linkTo(-1, "")})},
                                {headword(0, ""), headword(0, "B")});
         QTest::newRow("empty link texts") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + linkTo(999, "far") + linkTo(-1, "smileys") + linkTo(-5, "minus")
                                              + linkTo(INT_MIN, "min") + linkTo(INT_MAX, "max")
                                              + linkTo(0x7E0A007E, "id bytes ~ LF NUL") + linkTo(1, "one past")})},
@@ -88,7 +90,7 @@ void TestUnpack::roundTrip_data()
         QTest::newRow("links to ids that no headword has") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary
             = section({description({flag(0) + linkTo(0, "\xE0") + linkTo(1, "\xE0") + linkTo(2, "b") + linkTo(1, "x")}),
                        description({flag(0) + "x"})},
@@ -96,43 +98,43 @@ void TestUnpack::roundTrip_data()
         QTest::newRow("links to headwords that share a caption") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "unused first"}), description({flag(1) + "used"}),
                                 description({flag(0) + "unused last", flag(0)})},
                                {headword(1, "A")});
         QTest::newRow("descriptions that no headword uses") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "only"}), description({flag(0)})}, {});
         QTest::newRow("no headwords at all") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({}, {});
         QTest::newRow("empty dictionary") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "x"}), description({flag(0) + "y"})},
                                {headword(1, "\xDF"), headword(0, "\xC2"), headword(1, "\xC0\xE1"), headword(0, "z"),
                                 headword(0, "\xC0"), headword(1, "1")});
         QTest::newRow("headwords in any order") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "x"}), description({flag(0) + "y"})},
                                {headword(0, "\xC0"), headword(1, "\xC0\xE1"), headword(0, "\xC0")});
         QTest::newRow("one headword twice on a card") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "x"}), description({flag(0) + "y"})},
                                {headword(0, "\xC0|\xE1"), headword(1, "\xC0\xE1|")});
         QTest::newRow("one headword on two cards") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "x"})},
                                {headword(0, ""), headword(0, "|"), headword(0, "||"), headword(0, " lead"),
                                 headword(0, "trail "), headword(0, "id #12"), headword(0, "#hash"),
@@ -141,20 +143,20 @@ void TestUnpack::roundTrip_data()
         QTest::newRow("odd captions") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = section({description({flag(0) + "a  ", flag(1) + "\t", flag(0) + "   ", flag(0) + "x\t \t",
                                              flag(1) + " \t lead", flag(0) + "\x98\x01\x7F"})},
                                {headword(0, "A")});
         QTest::newRow("blanks at the ends of lines and hidden bytes") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.anecdotes = {};
         p.banners = {};
         QTest::newRow("zero anecdotes and zero banners") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.anecdotes = {"",
                        "%",
                        "%= x",
@@ -172,45 +174,45 @@ void TestUnpack::roundTrip_data()
         QTest::newRow("anecdotes with any bytes") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.banners = {Banner {tinyGif(), QByteArray("nul\0hint", 8), "  lead"},
                      Banner {tinyGif(), "trail  ", "cr\r\nlf"}, Banner {tinyGif() + "junk after the GIF", "", ""}};
         QTest::newRow("banner texts with any bytes") << p.bytes();
     }
     {
-        Payload p;
-        p.guides[0] = "a\nb\rc\r\nd";
-        p.guides[1] = QByteArray("row\r\n\0after the zero\r\n", 22);
-        p.guides[2] = "no final break";
-        p.guides[3] = "\r\n";
+        Payload p = samplePayload();
+        p.smileys = "a\nb\rc\r\nd";
+        p.acronyms = QByteArray("row\r\n\0after the zero\r\n", 22);
+        p.users = "no final break";
+        p.extensions = "\r\n";
         p.refused = "\x98\r\n  \r\n\r\r\n";
         QTest::newRow("guide texts with any line ends and zero bytes") << p.bytes();
     }
     {
-        Payload p;
-        p.guides = {"", "", "", ""};
+        Payload p = samplePayload();
+        p.smileys = p.acronyms = p.users = p.extensions = {};
         p.refused = "";
         QTest::newRow("empty guides and refused words") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.trailing = QByteArray("\0\x01~trailing \\ bytes \r\n", 22);
         QTest::newRow("trailing bytes after the last field") << p.bytes();
     }
     {
-        Payload p;
+        Payload p = samplePayload();
         p.edition = INT_MIN;
         QTest::newRow("negative edition") << p.bytes();
     }
     {
         // One run of cards per bucket change: more runs than files allowed.
-        QByteArray descriptions = int32le(200);
-        QByteArray headwords = int32le(200);
+        QByteArray descriptions = int32(200);
+        QByteArray headwords = int32(200);
         for (int i = 0; i < 200; ++i) {
             descriptions += description({flag(0) + QByteArray::number(i)});
             headwords += headword(i, QByteArray(1, char(i % 2 ? 0xC0 : 0xC1)) + QByteArray::number(i));
         }
-        Payload p;
+        Payload p = samplePayload();
         p.dictionary = descriptions + headwords;
         QTest::newRow("many runs of cards") << p.bytes();
     }
@@ -243,7 +245,7 @@ void TestUnpack::roundTrip()
 
 void TestUnpack::commonCaseReadsPlainly()
 {
-    Payload p;
+    Payload p = samplePayload();
     p.dictionary = section({description({flag(1) + "\t\xD1\xEB\xEE\xE2\xEE " + linkTo(1, "\xEB\xE0\xEC\xE5\xF0\xE0")
                                              + " " + linkTo(1, "\xEB\xE0\xEC\xE5\xF0") + " (\xF1\xEC.)",
                                          flag(0) + linkTo(-1, "smiley")}),
@@ -265,9 +267,9 @@ void TestUnpack::commonCaseReadsPlainly()
 
 void TestUnpack::unusualTextsUseTheExactForms()
 {
-    Payload p;
+    Payload p = samplePayload();
     p.dictionary = section({description({flag(0) + "x"})}, {headword(0, "\xC1"), headword(0, "\xC0")});
-    p.guides[0] = "a\nb";
+    p.smileys = "a\nb";
     p.anecdotes = {"plain", QByteArray("nul\0", 4)};
     p.trailing = "end";
     const SourceFiles files = unpackWordBase(container::sealPayload(p.bytes()));

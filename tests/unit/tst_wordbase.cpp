@@ -1,9 +1,9 @@
 // The word base file: container (cipher, MAC, partial blocks), version test,
 // the sections after the dictionary, and the load errors of broken files.
 #include "dict/loaderror.h"
-#include "payloadbuilder.h"
 #include "wordbase/container.h"
 #include "wordbase/wordbase.h"
+#include "wordbasebuilder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,9 +20,8 @@ QString loadError(const QByteArray &file)
     if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
         return QStringLiteral("could not write the fixture");
     f.close();
-    WordBaseFields fields;
     try {
-        readWordBase(path, fields);
+        readWordBase(path);
     } catch (const LoadError &e) {
         return e.message();
     }
@@ -31,9 +30,8 @@ QString loadError(const QByteArray &file)
 
 QString payloadError(const QByteArray &payload)
 {
-    WordBaseFields fields;
     try {
-        readPayload(payload, fields);
+        readPayload(payload);
     } catch (const LoadError &e) {
         return e.message();
     }
@@ -66,9 +64,8 @@ private slots:
         f.write(p.file());
         f.close();
 
-        WordBaseFields fields;
         QStringList progress;
-        readWordBase(path, fields, [&](const QString &t) { progress << t; });
+        const WordBase fields = readWordBase(path, [&](const QString &t) { progress << t; });
         QCOMPARE(progress, (QStringList {"Opening file brivela.dat...", "Reading file brivela.dat...",
                                          "Checking file brivela.dat...", "Processing file brivela.dat...",
                                          "Checking version of brivela.dat...", "Loading words...", "Loading smileys...",
@@ -155,10 +152,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("brivela.dat"));
-        WordBaseFields fields;
         for (const QString &path : {missing, dir.path()}) {
             try {
-                readWordBase(path, fields);
+                readWordBase(path);
                 QFAIL("loaded a file that is not there");
             } catch (const LoadError &e) {
                 QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + path);
@@ -171,8 +167,7 @@ private slots:
         Payload p;
         p.smileys = QByteArray("a\nb\0c\nd", 7);
         p.anecdotes = {QByteArray("x\0y", 3)};
-        WordBaseFields fields;
-        readPayload(p.bytes(), fields);
+        const WordBase fields = readPayload(p.bytes());
         QCOMPARE(fields.FSmileys.lines(), (QList<QByteArray> {"a", "b"}));
         QCOMPARE(fields.FAnecdotes.at(0), QByteArray("x"));
     }
@@ -182,8 +177,7 @@ private slots:
         Payload p;
         p.anecdotes = {};
         p.banners = {};
-        WordBaseFields fields;
-        readPayload(p.bytes(), fields);
+        const WordBase fields = readPayload(p.bytes());
         QCOMPARE(fields.FAnecdoteCount, 0);
         QVERIFY(fields.FAnecdotes.empty());
         QCOMPARE(fields.FBannerCount, 0);
@@ -271,6 +265,44 @@ private slots:
         Payload p;
         p.banners = {Banner {gifOfSize(width, height), "", ""}};
         QCOMPARE(payloadError(p.bytes()), loads ? QString() : QStringLiteral("Unable to read image data"));
+    }
+
+    // The fields as stored give the payload back byte for byte, what the loader
+    // drops included: the bytes after a zero in a counted text and after the
+    // last field.
+    void storedFieldsGiveThePayloadBack_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        auto with = [](auto change) {
+            Payload p;
+            change(p);
+            return p.bytes();
+        };
+        QTest::newRow("every field") << Payload().bytes();
+        QTest::newRow("zero bytes inside texts") << with([](Payload &p) {
+            p.smileys = QByteArray("a\0b", 3);
+            p.anecdotes = {QByteArray("x\0y", 3), QByteArray(2, '\0')};
+            p.banners = {Banner {tinyGif(), QByteArray("h\0i", 3), QByteArray("\0l", 2)}};
+            p.refused = QByteArray("bad\0", 4);
+        });
+        QTest::newRow("nothing but the dictionary") << with([](Payload &p) {
+            p.smileys = {};
+            p.anecdotes = {};
+            p.banners = {};
+            p.refused = {};
+        });
+        QTest::newRow("bytes after the last field") << Payload().bytes() + QByteArray("\0trailing\xff", 10);
+    }
+
+    void storedFieldsGiveThePayloadBack()
+    {
+        QFETCH(QByteArray, payload);
+        RawWordBase stored;
+        const WordBase loaded = readPayload(payload, {}, &stored);
+        QCOMPARE(stored.edition, loaded.FEdition);
+        QCOMPARE(stored.anecdotes.size(), loaded.FAnecdotes.size());
+        QCOMPARE(stored.banners.size(), loaded.FBanners.size());
+        QCOMPARE(writePayload(stored), payload);
     }
 
     // A payload cut anywhere is refused with a load error, never read past its end.

@@ -1,6 +1,7 @@
 // Compiling word base source folders: what the cards and files become, and
 // where faults are reported.
-#include "wordbasefixture.h"
+#include "sourcefolder.h"
+#include "wordbasebuilder.h"
 
 #include "compiler.h"
 #include "wordbase/wordbase.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 using namespace fixture;
+using namespace testbase;
 
 namespace {
 
@@ -180,10 +182,10 @@ void TestWordBaseSource::textsAndBanners()
         QFAIL(qPrintable(e.text()));
     }
     QCOMPARE(base.edition, -3);
-    QCOMPARE(base.guides[RawWordBase::Smileys], cp1251(":-)\tУлыбка\r\n:-(\tГрусть\r\n"));
-    QCOMPARE(base.guides[RawWordBase::Acronyms], QByteArray("\r\n"));
-    QCOMPARE(base.guides[RawWordBase::Users], QByteArray("a\r\nb\0c", 6));
-    QCOMPARE(base.guides[RawWordBase::Extensions], QByteArray());
+    QCOMPARE(base.guides[payloadformat::Smileys], cp1251(":-)\tУлыбка\r\n:-(\tГрусть\r\n"));
+    QCOMPARE(base.guides[payloadformat::Acronyms], QByteArray("\r\n"));
+    QCOMPARE(base.guides[payloadformat::Users], QByteArray("a\r\nb\0c", 6));
+    QCOMPARE(base.guides[payloadformat::Extensions], QByteArray());
     QCOMPARE(base.anecdotes,
              (std::vector<QByteArray> {cp1251("Первый\r\n\r\nвторая строка"), "a\nb", "", cp1251("последний")}));
     QCOMPARE(base.banners.size(), size_t(2));

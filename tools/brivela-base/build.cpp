@@ -11,9 +11,7 @@ int runBuild(const QStringList &args)
         return ExitUsage;
     try {
         const QByteArray payload = buildWordBase(parsed->positional.at(0), parsed->output);
-        WordBaseFields fields;
-        readPayload(payload, fields);
-        printOut(QStringLiteral("%1: %2\n").arg(parsed->output, loadSummary(fields)));
+        printOut(QStringLiteral("%1: %2\n").arg(parsed->output, loadSummary(readPayload(payload))));
     } catch (const SourceError &e) {
         printErr(e.text() + u'\n');
         return ExitBadInput;

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "dict/loaderror.h"
+#include "wordbase/wordbase.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+#include <type_traits>
 
 // Exit codes of every command.
 enum ExitCode { ExitOk = 0, ExitBadInput = 1, ExitUsage = 2 };
@@ -18,6 +24,27 @@ struct Command {
 // Writing to the terminal: UTF-8, output on standard output, errors on standard error.
 void printOut(const QString &text);
 void printErr(const QString &text);
+
+// Runs `load`, a load of the word base at `path`. When it fails, its load error
+// goes to standard error (after the path when `namePath`) and the result is
+// empty: the command then exits ExitBadInput.
+template <typename Load>
+auto loadOrFail(const QString &path, Load &&load, bool namePath = false) -> std::optional<std::invoke_result_t<Load>>
+{
+    try {
+        return load();
+    } catch (const LoadError &e) {
+        printErr((namePath ? path + QStringLiteral(": ") : QString()) + e.message() + u'\n');
+        return std::nullopt;
+    }
+}
+
+// The word base at `path`, loaded as the program loads it, or nothing after
+// the load error has been printed.
+inline std::optional<WordBase> loadOrFail(const QString &path)
+{
+    return loadOrFail(path, [&] { return readWordBase(path); });
+}
 
 int runBuild(const QStringList &args);
 int runCheck(const QStringList &args);

@@ -1,6 +1,8 @@
 #include "compiler.h"
 
 #include "dict/loaderror.h"
+#include "dict/search.h"
+#include "dict/sectionformat.h"
 #include "dict/sectionwriter.h"
 #include "searchorder.h"
 #include "sourcelayout.h"
@@ -18,8 +20,6 @@
 #include <optional>
 
 namespace {
-
-constexpr char kLinkMark = '~';
 
 // A place in a source file. The column is counted only when a fault is
 // reported: counting it for every link would cost time quadratic in the
@@ -132,7 +132,7 @@ QByteArray parseLinkText(LineScanner &scanner, qsizetype open)
         if (scanner.peek() == u'[')
             scanner.failAt(scanner.pos(), QStringLiteral("[ inside a link: write \\[ for a bracket"));
         const LineScanner::Char c = scanner.next();
-        if (c.byte == uchar(kLinkMark))
+        if (c.byte == uchar(sectionformat::LinkMark))
             scanner.failAt(c.at, QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
         text.append(char(c.byte));
     }
@@ -220,7 +220,7 @@ Line parseDescriptionLine(const QString &file, const SourceLine &line, Card &car
         if (c == u']')
             scanner.failAt(scanner.pos(), QStringLiteral("] without [: write \\] for a bracket"));
         const LineScanner::Char ch = scanner.next();
-        if (ch.byte == uchar(kLinkMark))
+        if (ch.byte == uchar(sectionformat::LinkMark))
             scanner.failAt(ch.at, QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
         if (ch.byte == '\n' || ch.byte == 0)
             scanner.failAt(ch.at, QStringLiteral("LF and NUL may only stand in link texts"));
@@ -374,14 +374,15 @@ QByteArray compileWords(const QString &dir)
         idsByKey[words[id]->key].push_back(int32_t(id));
 
     QByteArray out;
-    appendInt32(out, int32_t(cards.size()));
+    SectionWriter writer(out);
+    writer.descriptionCount(int32_t(cards.size()));
     for (const Card &card : cards) {
         for (size_t l = 0; l < card.lines.size(); ++l) {
             const Line &line = card.lines[l];
-            out.append(char(line.flag));
+            writer.beginLine(line.flag);
             for (const Piece &piece : line.pieces) {
                 if (piece.link < 0) {
-                    out += piece.bytes;
+                    writer.text(piece.bytes);
                     continue;
                 }
                 const Link &link = card.links[size_t(piece.link)];
@@ -407,20 +408,14 @@ QByteArray compileWords(const QString &dir)
                     }
                     id = found->second.front();
                 }
-                out.append(kLinkMark);
-                appendInt32(out, id);
-                out += link.text;
-                out.append(kLinkMark);
+                writer.link(id, link.text);
             }
-            out.append(l + 1 < card.lines.size() ? '\n' : '\0');
+            writer.endLine(l + 1 == card.lines.size());
         }
     }
-    appendInt32(out, int32_t(words.size()));
-    for (size_t id = 0; id < words.size(); ++id) {
-        appendInt32(out, descOfWord[id]);
-        out += words[id]->caption;
-        out.append('\0');
-    }
+    writer.headwordCount(int32_t(words.size()));
+    for (size_t id = 0; id < words.size(); ++id)
+        writer.headword(descOfWord[id], words[id]->caption);
     return out;
 }
 
@@ -627,13 +622,12 @@ RawWordBase compileSource(const QString &dir)
 
 QByteArray buildWordBase(const QString &dir, const QString &outFile)
 {
-    const QByteArray payload = assemblePayload(compileSource(dir));
+    const QByteArray payload = writePayload(compileSource(dir));
     // The builder's own output must load; a failure here is a fault of the builder.
     if (payload.size() + 8 > MaxWordBaseSize)
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
-    WordBaseFields fields;
     try {
-        readPayload(payload, fields);
+        readPayload(payload);
     } catch (const LoadError &e) {
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base does not load: %1").arg(e.message()));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rawwordbase.h"
 #include "sourcetext.h"
+#include "wordbase/payload.h"
 
 #include <QString>
 

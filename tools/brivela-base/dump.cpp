@@ -1,8 +1,6 @@
 #include "command.h"
 
-#include "dict/loaderror.h"
 #include "text/cp1251.h"
-#include "wordbase/wordbase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,13 +20,17 @@ QJsonArray lines(const StringList &list)
 
 QJsonObject element(const TDescriptionElement &e)
 {
-    if (auto *link = dynamic_cast<const TRefElement *>(&e))
-        return {{"type", "link"}, {"word_id", link->WordId()}, {"text", text(link->Text())}};
-    if (auto *run = dynamic_cast<const TTextElement *>(&e))
-        return {{"type", "text"}, {"text", text(run->Text())}};
-    if (dynamic_cast<const TSpaceElement *>(&e))
+    switch (e.kind()) {
+    case ElementKind::Link:
+        return {{"type", "link"}, {"word_id", linkOf(e).WordId()}, {"text", text(linkOf(e).Text())}};
+    case ElementKind::Text:
+        return {{"type", "text"}, {"text", text(textOf(e).Text())}};
+    case ElementKind::Space:
         return {{"type", "space"}};
-    return {{"type", "indent"}};
+    case ElementKind::Indent:
+        return {{"type", "indent"}};
+    }
+    Q_UNREACHABLE();
 }
 
 QJsonObject description(const TWordDescription &d)
@@ -46,7 +48,7 @@ QJsonObject description(const TWordDescription &d)
     return {{"lines", lineArray}, {"synonyms", synonyms}};
 }
 
-QJsonObject wordBase(const WordBaseFields &f)
+QJsonObject wordBase(const WordBase &f)
 {
     QJsonArray descriptions;
     for (int32_t i = 0; i < f.FDictionary.DescCount(); ++i)
@@ -93,13 +95,9 @@ int runDump(const QStringList &args)
         printErr(QStringLiteral("Usage: brivela-base dump FILE\n"));
         return ExitUsage;
     }
-    WordBaseFields fields;
-    try {
-        readWordBase(args.at(0), fields);
-    } catch (const LoadError &e) {
-        printErr(e.message() + QLatin1Char('\n'));
+    const std::optional<WordBase> base = loadOrFail(args.at(0));
+    if (!base)
         return ExitBadInput;
-    }
-    printOut(QString::fromUtf8(QJsonDocument(wordBase(fields)).toJson(QJsonDocument::Indented)));
+    printOut(QString::fromUtf8(QJsonDocument(wordBase(*base)).toJson(QJsonDocument::Indented)));
     return ExitOk;
 }

@@ -1,7 +1,7 @@
 #include "inspect.h"
 
 #include "dict/dictionary.h"
-#include "searchorder.h"
+#include "dict/search.h"
 #include "sourcetext.h"
 #include "text/cp1251.h"
 
@@ -51,10 +51,16 @@ QString beginning(const TWordDescription &description)
     QByteArray text;
     for (const auto &line : description.lines()) {
         for (const auto &e : line->elements()) {
-            if (auto *run = dynamic_cast<const TTextElement *>(e.get()))
-                text += run->Text();
-            else
+            switch (e->kind()) {
+            case ElementKind::Text:
+            case ElementKind::Link:
+                text += textOf(*e).Text();
+                break;
+            case ElementKind::Space:
+            case ElementKind::Indent:
                 text += ' ';
+                break;
+            }
         }
         text += ' ';
         if (text.size() > kShown)
@@ -89,14 +95,16 @@ QStringList dictionaryWarnings(const TDictionary &dictionary)
         const auto &lines = description.lines();
         for (size_t l = 0; l < lines.size(); ++l) {
             for (const auto &e : lines[l]->elements()) {
-                const auto *link = dynamic_cast<const TRefElement *>(e.get());
-                if (!link || link->WordId() == -1 || (link->WordId() >= 0 && link->WordId() < dictionary.WordCount()))
+                if (e->kind() != ElementKind::Link)
+                    continue;
+                const TRefElement &link = linkOf(*e);
+                if (link.WordId() == -1 || (link.WordId() >= 0 && link.WordId() < dictionary.WordCount()))
                     continue;
                 warnings += QStringLiteral("%1, line %2: link %3 points to word id %4, which no headword has")
                                 .arg(descriptionName(dictionary, d))
                                 .arg(l + 1)
-                                .arg(quoted(link->Text()))
-                                .arg(link->WordId());
+                                .arg(quoted(link.Text()))
+                                .arg(link.WordId());
             }
         }
         if (description.synonyms().empty())
@@ -129,14 +137,20 @@ QString headwordAsText(const TDictionary &dictionary, const TDictWord &word)
     for (const auto &line : description.lines()) {
         QString text;
         for (const auto &e : line->elements()) {
-            if (auto *link = dynamic_cast<const TRefElement *>(e.get()))
-                text += u'[' + terminalText(link->Text()) + u']';
-            else if (auto *run = dynamic_cast<const TTextElement *>(e.get()))
-                text += terminalText(run->Text());
-            else if (dynamic_cast<const TSpaceElement *>(e.get()))
+            switch (e->kind()) {
+            case ElementKind::Link:
+                text += u'[' + terminalText(linkOf(*e).Text()) + u']';
+                break;
+            case ElementKind::Text:
+                text += terminalText(textOf(*e).Text());
+                break;
+            case ElementKind::Space:
                 text += u' ';
-            else
+                break;
+            case ElementKind::Indent:
                 text += kIndent;
+                break;
+            }
         }
         lines += text;
     }

@@ -1,19 +1,11 @@
 #include "searchorder.h"
 
 #include "dict/dictionary.h"
+#include "dict/search.h"
 #include "text/ansi.h"
 
 #include <algorithm>
 #include <numeric>
-
-QByteArray searchKey(QByteArrayView caption)
-{
-    QByteArray stripped = caption.toByteArray();
-    stripped.replace('|', QByteArray());
-    return AnsiLowerCase(stripped);
-}
-
-bool inSearchOrder(QByteArrayView a, QByteArrayView b) { return AnsiCompareStr(searchKey(a), searchKey(b)) <= 0; }
 
 std::vector<int32_t> defaultWordIds(const std::vector<QByteArray> &captions)
 {
@@ -38,18 +30,4 @@ std::vector<int32_t> defaultWordIds(const std::vector<QByteArray> &captions)
     for (size_t id = 0; id < order.size(); ++id)
         ids[order[id]] = int32_t(id);
     return ids;
-}
-
-const TDictWord *searchHeadword(const TDictionary &dictionary, QByteArrayView typed)
-{
-    const QByteArray text = AnsiLowerCase(typed);
-    if (text.isEmpty())
-        return nullptr;
-    const TDictUnit *bucket = dictionary.GetUnit(TDictionary::LetterOf(AnsiUpperCase(text)));
-    if (!bucket)
-        return nullptr;
-    for (int i = 0; i < bucket->Count(); ++i)
-        if (AnsiCompareStr(text, searchKey(bucket->GetWord(i)->Caption())) <= 0)
-            return bucket->GetWord(i);
-    return bucket->GetWord(0);
 }

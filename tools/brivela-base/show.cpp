@@ -1,12 +1,9 @@
 #include "arguments.h"
 #include "command.h"
 #include "inspect.h"
-#include "searchorder.h"
 
-#include "dict/loaderror.h"
-#include "text/ansi.h"
+#include "dict/search.h"
 #include "text/cp1251.h"
-#include "wordbase/wordbase.h"
 
 int runShow(const QStringList &args)
 {
@@ -26,21 +23,17 @@ int runShow(const QStringList &args)
         return ExitBadInput;
     }
 
-    WordBaseFields fields;
-    try {
-        readWordBase(parsed->positional.at(0), fields);
-    } catch (const LoadError &e) {
-        printErr(e.message() + u'\n');
+    const std::optional<WordBase> base = loadOrFail(parsed->positional.at(0));
+    if (!base)
         return ExitBadInput;
-    }
-    const TDictWord *word = searchHeadword(fields.FDictionary, text);
-    if (!word) {
-        const char letter = char(TDictionary::LetterOf(AnsiUpperCase(AnsiLowerCase(text))));
+    const std::optional<SearchHit> hit = searchHeadword(base->FDictionary, text);
+    if (!hit) {
+        const char letter = char(searchLetter(text));
         printErr(
             QStringLiteral("%1: no letter tab %2 in this word base\n")
                 .arg(typed, letter ? fromCp1251(QByteArrayView(&letter, 1)) : QStringLiteral("of empty captions")));
         return ExitBadInput;
     }
-    printOut(headwordAsText(fields.FDictionary, *word));
+    printOut(headwordAsText(base->FDictionary, *hit->word));
     return ExitOk;
 }

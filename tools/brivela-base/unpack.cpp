@@ -2,9 +2,7 @@
 #include "command.h"
 #include "unpacker.h"
 
-#include "dict/loaderror.h"
 #include "sourceerror.h"
-#include "wordbase/wordbase.h"
 
 int runUnpack(const QStringList &args)
 {
@@ -13,11 +11,16 @@ int runUnpack(const QStringList &args)
         return ExitUsage;
     const QString path = parsed->positional.at(0);
     try {
-        unpackToFolder(readWordBaseFile(path), parsed->output);
+        const auto unpacked = loadOrFail(
+            path,
+            [&] {
+                unpackToFolder(readWordBaseFile(path), parsed->output);
+                return true;
+            },
+            true);
+        if (!unpacked)
+            return ExitBadInput;
         printOut(QStringLiteral("%1: unpacked into %2\n").arg(path, parsed->output));
-    } catch (const LoadError &e) {
-        printErr(QStringLiteral("%1: %2\n").arg(path, e.message()));
-        return ExitBadInput;
     } catch (const SourceError &e) {
         printErr(e.text() + u'\n');
         return ExitBadInput;

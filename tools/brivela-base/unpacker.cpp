@@ -1,6 +1,7 @@
 #include "unpacker.h"
 
 #include "compiler.h"
+#include "dict/search.h"
 #include "searchorder.h"
 #include "sourcelayout.h"
 #include "text/cp1251.h"
@@ -221,21 +222,25 @@ private:
         QString out;
         bool afterLink = false;
         for (const auto &e : line.elements()) {
-            if (auto *link = dynamic_cast<const TRefElement *>(e.get())) {
-                out += linkText(*link);
+            switch (e->kind()) {
+            case ElementKind::Link:
+                out += linkText(linkOf(*e));
                 afterLink = true;
                 continue;
-            }
-            if (auto *run = dynamic_cast<const TTextElement *>(e.get())) {
-                QString text = escapeBytes(run->Text(), "[]");
+            case ElementKind::Text: {
+                QString text = escapeBytes(textOf(*e).Text(), "[]");
                 // Right after a link, '(' would open a link target.
                 if (afterLink && text.startsWith(u'('))
                     text.prepend(u'\\');
                 out += text;
-            } else if (dynamic_cast<const TSpaceElement *>(e.get())) {
+                break;
+            }
+            case ElementKind::Space:
                 out += u' ';
-            } else {
+                break;
+            case ElementKind::Indent:
                 out += u'\t';
+                break;
             }
             afterLink = false;
         }
@@ -270,11 +275,9 @@ void writeFiles(const SourceFiles &files, const QString &dir)
 
 SourceFiles unpackWordBase(const QByteArray &file)
 {
-    const QByteArray payload = container::openPayload(file);
-    WordBaseFields loaded;
-    readPayload(payload, loaded);
-    TDictionary dictionary;
-    const RawWordBase raw = splitPayload(payload, dictionary);
+    RawWordBase raw;
+    const WordBase loaded = readWordBaseBytes(file, {}, &raw);
+    const TDictionary &dictionary = loaded.FDictionary;
 
     SourceFiles files;
     QStringList manifest {QStringLiteral("edition = %1").arg(raw.edition)};
@@ -335,7 +338,7 @@ void unpackToFolder(const QByteArray &file, const QString &dir)
     // The promise of unpack: building the folder gives the same payload.
     QByteArray rebuilt;
     try {
-        rebuilt = assemblePayload(compileSource(staging.path()));
+        rebuilt = writePayload(compileSource(staging.path()));
     } catch (const SourceError &e) {
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder does not build: %1").arg(e.text()));

@@ -1,13 +1,19 @@
 #pragma once
 
-// Builds word base payloads and files byte by byte for tests, so each fixture
-// shows exactly the bytes it is about.
+// Builds word base payloads and files byte by byte for the tests, so each
+// fixture shows exactly the bytes it is about. The bytes are laid out here,
+// apart from the writer under test; only the marks are the format's own.
 
-#include "dict/sectionwriter.h"
+#include "dict/sectionformat.h"
 #include "wordbase/container.h"
+#include "wordbase/payload.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+
+#include <cstdint>
+#include <initializer_list>
 
 namespace testbase {
 
@@ -32,17 +38,42 @@ inline QByteArray gifOfSize(int width, int height)
     return gif;
 }
 
-inline QByteArray int32(int32_t v)
+// A little-endian int32.
+inline QByteArray int32(int32_t value)
 {
-    QByteArray out;
-    appendInt32(out, v);
-    return out;
+    const auto v = uint32_t(value);
+    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
+    return QByteArray(bytes, 4);
 }
 
 inline QByteArray counted(const QByteArray &text) { return int32(int32_t(text.size())) + text; }
 
-// A dictionary section from raw description bytes (each already ending in NUL)
-// and headwords (description index, caption).
+// A link element: the mark, the word id, the text, the mark.
+inline QByteArray linkTo(int32_t wordId, const QByteArray &text)
+{
+    return sectionformat::LinkMark + int32(wordId) + text + sectionformat::LinkMark;
+}
+
+// A headword record: description index, caption, NUL.
+inline QByteArray headword(int32_t descIndex, const QByteArray &caption)
+{
+    return int32(descIndex) + caption + char(sectionformat::EndOfCaption);
+}
+
+// A dictionary section from whole description byte strings (each ending in NUL)
+// and headword records.
+inline QByteArray section(std::initializer_list<QByteArray> descriptions, std::initializer_list<QByteArray> headwords)
+{
+    QByteArray out = int32(int32_t(descriptions.size()));
+    for (const QByteArray &d : descriptions)
+        out += d;
+    out += int32(int32_t(headwords.size()));
+    for (const QByteArray &h : headwords)
+        out += h;
+    return out;
+}
+
+// The same from headwords given as (description index, caption).
 inline QByteArray section(const QList<QByteArray> &descriptions, const QList<QPair<int32_t, QByteArray>> &words)
 {
     QByteArray out = int32(int32_t(descriptions.size()));
@@ -50,7 +81,7 @@ inline QByteArray section(const QList<QByteArray> &descriptions, const QList<QPa
         out += d;
     out += int32(int32_t(words.size()));
     for (const auto &w : words)
-        out += int32(w.first) + w.second + QByteArray(1, '\0');
+        out += headword(w.first, w.second);
     return out;
 }
 
@@ -60,9 +91,10 @@ struct Banner {
     QByteArray link;
 };
 
-// A whole payload; every field can be set, the defaults make a small valid base.
+// A whole payload, field by field, every counted text as stored; the defaults
+// make a small valid base.
 struct Payload {
-    int32_t version = 1;
+    int32_t version = payloadformat::FormatVersion;
     int32_t edition = 7;
     QByteArray dictionary = section({QByteArray("\x01"
                                                 "abc\0",
@@ -75,6 +107,7 @@ struct Payload {
     QList<QByteArray> anecdotes = {"one", "two"};
     QList<Banner> banners = {Banner {tinyGif(), "hint", "https://brivela.example/"}};
     QByteArray refused = "bad";
+    QByteArray trailing; // after the last field
 
     QByteArray bytes() const
     {
@@ -85,10 +118,25 @@ struct Payload {
         out += int32(int32_t(banners.size()));
         for (const Banner &b : banners)
             out += counted(b.image) + counted(b.hint) + counted(b.link);
-        return out + counted(refused);
+        return out + counted(refused) + trailing;
     }
 
     QByteArray file() const { return container::sealPayload(bytes()); }
 };
+
+// A payload in Cyrillic with every guide filled, as a real word base has them.
+inline Payload samplePayload()
+{
+    Payload p;
+    p.edition = 1;
+    p.dictionary = section({QByteArray("\x01\xD1\xEB\xEE\xE2\xEE", 6) + '\0'}, {headword(0, "\xD1|\xEB\xEE\xE2\xEE")});
+    p.smileys = ":-)\t\xD3\xEB\xFB\xE1\xEA\xE0\r\n";
+    p.acronyms = "AFK\tAway\r\n";
+    p.users = "\xD7\xE0\xE9\xED\xE8\xEA\r\n";
+    p.extensions = "7z\t\xC0\xF0\xF5\xE8\xE2\t7-Zip\r\n";
+    p.anecdotes = {"\xCE\xE4\xED\xE0\xE6\xE4\xFB\r\n\xE0\xE4\xEC\xE8\xED"};
+    p.refused = "\xEF\xF0\xE5\xE2\xE5\xE4\r\n";
+    return p;
+}
 
 } // namespace testbase

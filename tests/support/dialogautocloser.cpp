@@ -1,4 +1,4 @@
-#include "app/dialogautoclose.h"
+#include "dialogautocloser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,16 +21,6 @@ DialogAutoCloser::~DialogAutoCloser()
     // As a child of the application it goes after the application is gone.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->removeEventFilter(this);
-}
-
-void DialogAutoCloser::installFromEnvironment()
-{
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("BRIVELA_AUTOCLOSE_DIALOGS_MS", &ok);
-    if (!ok || ms < 0)
-        return;
-    auto *closer = new DialogAutoCloser(ms, qApp);
-    closer->setEcho(true);
 }
 
 bool DialogAutoCloser::eventFilter(QObject *watched, QEvent *event)

@@ -1,0 +1,35 @@
+#include "dict/search.h"
+
+#include "dict/dictionary.h"
+#include "text/ansi.h"
+
+QByteArray searchKey(QByteArrayView caption)
+{
+    QByteArray stripped = caption.toByteArray();
+    stripped.replace('|', QByteArray());
+    return AnsiLowerCase(stripped);
+}
+
+bool searchReaches(QByteArrayView lowerText, QByteArrayView key) { return AnsiCompareStr(lowerText, key) <= 0; }
+
+bool inSearchOrder(QByteArrayView a, QByteArrayView b) { return searchReaches(searchKey(a), searchKey(b)); }
+
+uint8_t searchLetter(QByteArrayView typed) { return TDictionary::LetterOf(AnsiUpperCase(AnsiLowerCase(typed))); }
+
+int searchRow(const TDictUnit &unit, QByteArrayView lowerText)
+{
+    return searchRowBy(lowerText, unit.Count(), [&](int i) { return searchKey(unit.GetWord(i)->Caption()); });
+}
+
+std::optional<SearchHit> searchHeadword(const TDictionary &dictionary, QByteArrayView typed)
+{
+    const QByteArray text = AnsiLowerCase(typed);
+    if (text.isEmpty())
+        return std::nullopt;
+    const uint8_t letter = searchLetter(text);
+    const TDictUnit *unit = dictionary.GetUnit(letter);
+    if (!unit)
+        return std::nullopt;
+    const int row = searchRow(*unit, text);
+    return SearchHit {letter, row, unit->GetWord(row)};
+}
