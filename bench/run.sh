@@ -6,6 +6,7 @@
 #   BRIVELA_BENCH_REPETITIONS  repetitions of each benchmark; the table shows medians (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --dev-tools >&2
 build=${BRIVELA_BENCH_DIR:-build-bench}
 repetitions=${BRIVELA_BENCH_REPETITIONS:-5}
 

@@ -17,6 +17,7 @@ if [[ "${1:-}" == "--dev-tools" ]]; then
   packages+=(
     clang libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes
     libbenchmark-dev           # Google Benchmark, for bench/
+    python3                    # bench/run.sh prints its table with it
   )
 fi
 
