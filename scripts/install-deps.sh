@@ -26,6 +26,7 @@ for option in "$@"; do
         clang libclang-rt-14-dev   # libFuzzer and clang's sanitizer runtimes
         libbenchmark-dev           # Google Benchmark, for bench/
         python3-pil librsvg2-bin   # resources/make-pictures.py
+        python3                    # bench/run.sh prints its table with it
       )
       ;;
     --release-tools)

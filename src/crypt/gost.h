@@ -26,6 +26,13 @@ void GostMacRounds(uint32_t block[2]);
 // buffer must be processed by a single call. Its own inverse.
 void GostGammaDecrypt(uint32_t *data, int32_t n, uint32_t synchro[2]);
 
+// GostGammaDecrypt, then GostMac of the deciphered blocks into mac, in one pass
+// over the data: the same data, synchro and MAC as the two calls. For a buffer
+// whose last block holds fewer than 8 bytes of data, lastBlockBytes (0..8) of
+// it are kept and the rest set to zero after deciphering, before the MAC takes
+// the block; 8 keeps the whole block.
+void GostGammaDecryptMac(uint32_t *data, int32_t n, int32_t lastBlockBytes, uint32_t synchro[2], uint32_t mac[2]);
+
 // The 64-bit MAC of n blocks; the data is not changed. MAC is (0, 0) for n <= 0.
 void GostMac(const uint32_t *data, int32_t n, uint32_t mac[2]);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,21 +26,28 @@ void storeLE(char *p, uint32_t v)
 // The payload bytes as whole blocks of words, the last block filled with zeros.
 std::vector<uint32_t> toBlocks(const char *bytes, qsizetype size)
 {
-    const qsizetype blocks = (size + 7) / 8;
-    QByteArray padded(blocks * 8, '\0');
-    memcpy(padded.data(), bytes, size_t(size));
-    std::vector<uint32_t> words(size_t(blocks * 2));
-    for (size_t i = 0; i < words.size(); ++i)
-        words[i] = loadLE(padded.constData() + 4 * i);
+    std::vector<uint32_t> words(size_t((size + 7) / 8 * 2));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size > 0)
+            memcpy(words.data(), bytes, size_t(size));
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            words[size_t(i / 4)] |= uint32_t(uchar(bytes[i])) << (8 * (i % 4));
+    }
     return words;
 }
 
+// The first size bytes of the blocks.
 QByteArray fromBlocks(const std::vector<uint32_t> &words, qsizetype size)
 {
-    QByteArray out(qsizetype(words.size() * 4), '\0');
-    for (size_t i = 0; i < words.size(); ++i)
-        storeLE(out.data() + 4 * i, words[i]);
-    out.truncate(size);
+    QByteArray out(size, Qt::Uninitialized);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size > 0)
+            memcpy(out.data(), words.data(), size_t(size));
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = char(words[size_t(i / 4)] >> (8 * (i % 4)));
+    }
     return out;
 }
 
@@ -56,16 +65,13 @@ QByteArray container::openPayload(const QByteArray &file)
     std::vector<uint32_t> words = toBlocks(file.constData() + std::min<qsizetype>(8, file.size()), payloadSize);
     const auto blocks = int32_t(words.size() / 2);
     uint32_t synchro[2] = {InitialSynchro[0], InitialSynchro[1]};
-    GostGammaDecrypt(words.data(), blocks, synchro);
-    // Bytes past the end of the file now hold gamma: the MAC counts them as zeros.
-    QByteArray payload = fromBlocks(words, payloadSize);
-    words = toBlocks(payload.constData(), payload.size());
-
     uint32_t mac[2];
-    GostMac(words.data(), blocks, mac);
+    // Decipher and MAC in one pass. Bytes past the end of the file hold gamma
+    // once deciphered: they are zeroed before the MAC takes the last block.
+    GostGammaDecryptMac(words.data(), blocks, int32_t(payloadSize - 8 * (qsizetype(blocks) - 1)), synchro, mac);
     if (loadLE(header) != mac[0] || loadLE(header + 4) != mac[1])
         throw LoadError(damaged());
-    return payload;
+    return fromBlocks(words, payloadSize);
 }
 
 QByteArray container::sealPayload(const QByteArray &payload)
