@@ -333,8 +333,10 @@ public:
                     bodyLine(rest.toString(), number);
                 continue;
             }
-            if (isBlankLine(line))
+            if (isBlankLine(line)) {
+                lastWasHeadword = false; // headwords after a blank line begin a card of their own
                 continue;
+            }
             if (inHeader && line.startsWith(u'#')) {
                 headerLine(line.toString(), number);
                 continue;
