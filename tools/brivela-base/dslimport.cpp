@@ -26,6 +26,10 @@ namespace {
 // doubles the variants.
 constexpr int kMaxOptionalParts = 6;
 
+// A file of cards is cut after about this many characters, far below the
+// size limit of a source file.
+constexpr qsizetype kCardFileSize = 1024 * 1024;
+
 const QString kStress = QStringLiteral("|");
 
 // ---- Characters: what Windows-1251 holds, and the nearest form of what it does not.
@@ -864,26 +868,50 @@ public:
             for (size_t c : cards)
                 for (const QString &h : m_cards[c].headwords)
                     captions.push_back(toCp1251(h));
-        const std::vector<int32_t> ids = defaultWordIds(captions);
-        for (size_t i = 0; i < captions.size(); ++i)
-            m_idsByKey[searchKey(captions[i])].push_back(ids[i]);
+        bool shared = false;
+        for (size_t i = 0; i < captions.size(); ++i) {
+            std::vector<int32_t> &same = m_idsByKey[searchKey(captions[i])];
+            same.push_back(int32_t(i));
+            shared = shared || same.size() > 1;
+        }
+        // A link to a headword of several cards needs the word id the builder
+        // will give; the collation that takes is paid only when there is one.
+        if (shared) {
+            const std::vector<int32_t> ids = defaultWordIds(captions);
+            for (auto &[key, same] : m_idsByKey)
+                for (int32_t &i : same)
+                    i = ids[size_t(i)];
+        }
     }
 
+    // One file per letter tab, cut into several where it grows large: a
+    // source file may be no larger than a word base.
     void write(SourceFiles &files)
     {
         int index = 0;
         for (const auto &[letter, cards] : m_byLetter) {
             QStringList lines;
+            qsizetype size = 0;
+            auto flush = [&, letter = letter] {
+                files[QStringLiteral("%1/%2-%3.txt")
+                          .arg(SourceLayout::Words)
+                          .arg(++index, 2, 10, QChar(u'0'))
+                          .arg(bucketName(letter))]
+                    = joinSourceLines(lines);
+                lines.clear();
+                size = 0;
+            };
             for (size_t c : cards) {
+                if (size > kCardFileSize)
+                    flush();
+                const qsizetype before = lines.size();
                 if (!lines.isEmpty())
                     lines.append(QString());
                 card(m_cards[c], lines);
+                for (qsizetype i = before; i < lines.size(); ++i)
+                    size += lines.at(i).size() + 1;
             }
-            files[QStringLiteral("%1/%2-%3.txt")
-                      .arg(SourceLayout::Words)
-                      .arg(++index, 2, 10, QChar(u'0'))
-                      .arg(bucketName(letter))]
-                = joinSourceLines(lines);
+            flush();
         }
     }
 
