@@ -170,6 +170,13 @@ void TestDsl::importRules_data()
     QTest::newRow("media and comments are dropped") << "x\n\ta[s]sound.wav[/s]b{{note}}c\n"
                                                     << "@ x\n. abc\n"
                                                     << QString();
+    QTest::newRow("a line of only media or a comment leaves no line")
+        << "x\n\ta\n\t[s]sound.wav[/s]\n\t{{note}}\n\t[m0][/m]\n"
+        << "@ x\n. a\n.\n"
+        << QString();
+    QTest::newRow("a body of only media keeps one empty line") << "x\n\t[s]sound.wav[/s]\n"
+                                                               << "@ x\n.\n"
+                                                               << QString();
     QTest::newRow("a comment over several lines is dropped with them") << "x\n\ta {{one\ntwo\n}} b\n\tc\n"
                                                                        << "@ x\n. a\n. b\n. c\n"
                                                                        << QString();

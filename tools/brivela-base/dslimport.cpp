@@ -265,6 +265,7 @@ struct Card {
     int number = 0; // line of its first headword
     QStringList headwords; // Windows-1251-safe, '|' before stressed letters
     std::vector<BodyLine> body;
+    bool hadBody = false; // body lines were met, even if all were left out
 };
 
 bool isBlankLine(QStringView text)
@@ -436,6 +437,8 @@ private:
         // Drop what cannot be a card, from the end back to the main card.
         for (size_t i = m_cards.size(); i-- > m_main;) {
             Card &card = m_cards[i];
+            if (card.body.empty() && card.hadBody)
+                card.body.push_back({card.number, 0, {}});
             if (!card.headwords.isEmpty() && !card.body.empty())
                 continue;
             if (card.headwords.isEmpty())
@@ -595,9 +598,13 @@ private:
             return;
         }
         Card &card = m_sub ? m_cards[*m_sub] : m_cards[m_main];
+        card.hadBody = true;
         BodyLine out {number, 0, {}};
+        m_droppedPart = false;
         parseBody(line, number, out);
-        card.body.push_back(std::move(out));
+        // A line that held only media or a comment leaves no empty line behind.
+        if (!out.pieces.empty() || out.indent > 0 || !m_droppedPart)
+            card.body.push_back(std::move(out));
     }
 
     void subCard(const QString &headword, int number)
@@ -708,9 +715,11 @@ private:
                 const qsizetype close = line.indexOf(QLatin1String("}}"), i + 2);
                 if (close < 0) {
                     m_commentLine = number;
+                    m_droppedPart = true;
                     break;
                 }
                 i = close + 1;
+                m_droppedPart = true;
                 continue;
             }
             if (c == u'<' && line.mid(i, 2) == QLatin1String("<<")) {
@@ -766,9 +775,11 @@ private:
                 const qsizetype end = line.indexOf(QLatin1String("[/s]"), close + 1);
                 if (end < 0) {
                     warn(number, QStringLiteral("[s] is not closed on its line; the rest of the line is left out"));
+                    m_droppedPart = true;
                     break;
                 }
                 i = end + 3;
+                m_droppedPart = true;
                 continue;
             }
             if (formatting.contains(name) || name == QLatin1String("ref") || name == QLatin1String("s")) {
@@ -820,6 +831,7 @@ private:
     std::optional<size_t> m_sub;
     QString m_firstHeadword; // for ~
     int m_commentLine = 0; // line where an open {{comment}} started
+    bool m_droppedPart = false; // the line being read lost media or a comment
     std::vector<std::pair<QString, int>> m_openTags;
     bool m_warnedOrphanBody = false;
     QSet<QString> m_warnedKeys;
