@@ -12,6 +12,7 @@
 #include "wordbase/wordbase.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +96,8 @@ private slots:
     void folderIsWrittenWholeOrNotAtAll();
     void exportForm();
     void bundledWordBaseRoundTrip();
+    void commandLine_data();
+    void commandLine();
 };
 
 void TestDsl::importRules_data()
@@ -386,6 +389,55 @@ void TestDsl::bundledWordBaseRoundTrip()
         QCOMPARE(it->second, text);
     }
     QCOMPARE(dictionaryWarnings(back.FDictionary), QStringList());
+}
+
+void TestDsl::commandLine_data()
+{
+    QTest::addColumn<QByteArray>("dsl");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("good file") << QByteArray("x\n\ty\n") << 0 << QString();
+    QTest::newRow("warnings go to standard error, the import goes on")
+        << QByteArray("x\n\t[foo]y\n") << 0
+        << "warning: in.dsl:2: unknown tag [foo]; kept as text wherever it appears\n";
+    QTest::newRow("an empty file is an error") << QByteArray() << 1 << "in.dsl: the file is empty\n";
+    QTest::newRow("a file of only headwords is an error")
+        << QByteArray("x\ny\n") << 1 << "in.dsl: no card with a headword and a body: nothing to import\n";
+}
+
+void TestDsl::commandLine()
+{
+    QFETCH(QByteArray, dsl);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    QFile in(temp.filePath(QStringLiteral("in.dsl")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(dsl);
+    in.close();
+
+    QProcess tool;
+    tool.setWorkingDirectory(temp.path());
+    tool.start(QStringLiteral(BRIVELA_BASE_EXE), {"import-dsl", "in.dsl", "-o", "src"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), err);
+    QCOMPARE(QFileInfo::exists(temp.filePath(QStringLiteral("src"))), exitCode == 0);
+    if (exitCode != 0)
+        return;
+
+    tool.start(QStringLiteral(BRIVELA_BASE_EXE), {"build", "src", "-o", "x.dat"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    tool.start(QStringLiteral(BRIVELA_BASE_EXE), {"export-dsl", "x.dat", "-o", "out.dsl"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+             QStringLiteral("note: the guide tables (0 rows), 0 anecdotes, 0 banners and 0 refused words are not "
+                            "part of DSL: left out\n"));
+    QVERIFY(QFileInfo(temp.filePath(QStringLiteral("out.dsl"))).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestDsl)
