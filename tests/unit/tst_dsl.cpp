@@ -165,6 +165,15 @@ void TestDsl::importRules_data()
     QTest::newRow("a parenthesis right after a link is escaped") << "баг\n\t<<баг>>(x)\n"
                                                                  << "@ Баг\n. [баг]\\(x)\n"
                                                                  << QString();
+    QTest::newRow("a link to a headword holding ~ keeps its target") << "x\\~y\n\t<<x\\~y>>\n"
+                                                                     << "@ x~y\n. [xy](x~y)\n"
+                                                                     << "a ~ cannot stand in a description";
+    QTest::newRow("a link target's runs of blanks are one space, as in headwords") << "a  b\n\t<<a  b>>\n"
+                                                                                   << "@ a b\n. [a  b](a b)\n"
+                                                                                   << QString();
+    QTest::newRow("~ in a sub-card headword stands for the headword as it is") << "a\\(b\\)\n\t@ ~c\n\td\n"
+                                                                               << "@ a(b)\n. [a(b)c]\n\n@ a(b)c\n. d\n"
+                                                                               << QString();
     QTest::newRow("formatting tags keep their text")
         << "x\n\t[b]b[/b][i]i[/i][u]u[/u][c]c[/c][c red]r[/c][sup]2[/sup][sub]1[/sub][trn]t[/trn][ex]e[/ex]"
            "[com]k[/com][p]p[/p][lang id=1049]l[/lang][*]s[/*][!trs]n[/!trs][t]f[/t]\n"

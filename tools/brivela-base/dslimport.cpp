@@ -292,6 +292,19 @@ QString tidyHeadword(const QString &text)
     return out;
 }
 
+// Text to stand in a DSL headword as it is: every character that has a
+// meaning there is escaped.
+QString escapedForHeadword(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (QStringView(u"\\{}()[]~").contains(c))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 // The letter tab follows the first letter: a lower-case Cyrillic first letter
 // is written as a capital, so the headword stands under its own letter.
 QString capitalised(QString caption)
@@ -554,7 +567,7 @@ private:
     {
         QString text = line;
         if (!m_firstHeadword.isEmpty())
-            text.replace(u'~', m_firstHeadword); // unescaped ~ in later headwords
+            text.replace(u'~', escapedForHeadword(m_firstHeadword)); // unescaped ~ in later headwords
         const QString first = addHeadwords(m_cards[m_main], text, number);
         if (m_firstHeadword.isEmpty())
             m_firstHeadword = first;
@@ -617,7 +630,7 @@ private:
         }
         m_cards.push_back({number, {}, {}});
         QString text = headword;
-        text.replace(u'~', m_firstHeadword);
+        text.replace(u'~', escapedForHeadword(m_firstHeadword));
         const QString first = addHeadwords(m_cards.back(), text, number);
         if (m_cards.back().headwords.isEmpty()) {
             m_sub = m_cards.size() - 1;
@@ -647,7 +660,8 @@ private:
             warn(number, QStringLiteral("an empty link is left out"));
             return;
         }
-        out.pieces.push_back({fitted, true, fitted});
+        // The target is compared with headwords, whose runs of blanks are single spaces.
+        out.pieces.push_back({fitted, true, tidyHeadword(fitted)});
     }
 
     // Text up to `close` with escapes undone and tags dropped (a link's text).
@@ -969,7 +983,13 @@ private:
     // A link as our sources write it, or nothing when no headword has its target.
     std::optional<QString> linkText(const Piece &piece, int number)
     {
-        const QString text = QString(piece.text).remove(u'~');
+        QString text = piece.text;
+        if (text.contains(u'~')) {
+            m_warnings += QStringLiteral("%1:%2: a ~ cannot stand in a description; left out of the link text")
+                              .arg(m_file)
+                              .arg(number);
+            text.remove(u'~');
+        }
         const QByteArray key = searchKey(toCp1251(piece.target));
         const auto it = m_idsByKey.find(key);
         if (it == m_idsByKey.end()) {
@@ -982,9 +1002,9 @@ private:
         QString out = u'[' + escapeText(text, u"[]") + u']';
         if (it->second.size() > 1) // several cards have this headword: the first one's
             return out + QStringLiteral("(#%1)").arg(it->second.front());
-        if (searchKey(toCp1251(text)) == key)
+        if (text == piece.target || (!piece.target.contains(u'~') && searchKey(toCp1251(text)) == key))
             return out;
-        QString target = escapeText(QString(piece.target).remove(u'~'), u"()");
+        QString target = escapeText(piece.target, u"()");
         if (target.startsWith(u'#'))
             target.prepend(u'\\');
         return out + u'(' + target + u')';
