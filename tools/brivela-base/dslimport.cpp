@@ -266,6 +266,50 @@ struct Card {
     QStringList headwords; // Windows-1251-safe, '|' before stressed letters
     std::vector<BodyLine> body;
     bool hadBody = false; // body lines were met, even if all were left out
+    QHash<QByteArray, qsizetype> keys; // index of each headword by its search key
+};
+
+// The next place of a pattern in one line, for a reader that walks the line
+// forwards: a search that found nothing is not repeated and one that found a
+// place ahead is reused, so a line full of openers costs linear time.
+class NextOf
+{
+public:
+    NextOf(QStringView line, QStringView pattern, bool skipEscapes)
+        : m_line(line), m_pattern(pattern), m_skipEscapes(skipEscapes)
+    {
+    }
+
+    qsizetype from(qsizetype start)
+    {
+        if (m_searched >= 0 && m_searched <= start && (m_found < 0 || m_found >= start))
+            return m_found;
+        m_searched = start;
+        m_found = search(start);
+        return m_found;
+    }
+
+private:
+    qsizetype search(qsizetype start) const
+    {
+        if (!m_skipEscapes)
+            return m_line.indexOf(m_pattern, start);
+        for (qsizetype i = start; i < m_line.size(); ++i) {
+            if (m_line.at(i) == u'\\') {
+                ++i;
+                continue;
+            }
+            if (m_line.sliced(i).startsWith(m_pattern))
+                return i;
+        }
+        return -1;
+    }
+
+    QStringView m_line;
+    QStringView m_pattern;
+    bool m_skipEscapes;
+    qsizetype m_searched = -1;
+    qsizetype m_found = -1;
 };
 
 bool isBlankLine(QStringView text)
@@ -442,8 +486,10 @@ private:
     {
         if (!m_inCard)
             return;
-        for (const auto &[tag, line] : m_openTags)
-            warn(line, QStringLiteral("[%1] is not closed in its card").arg(tag));
+        // Each tag left open is reported once, at its first opening still open.
+        for (const auto &[tag, lines] : m_openTags)
+            if (!lines.empty())
+                warn(lines.front(), QStringLiteral("[%1] is not closed in its card").arg(tag));
         m_openTags.clear();
         m_inCard = false;
         m_sub.reset();
@@ -475,6 +521,7 @@ private:
         bool inUnsorted = false;
         bool inOptional = false;
         auto add = [&](QChar c) { segments.back().text += c; };
+        NextOf closeBracket(line, u"]", false);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line.at(i);
             if (c == u'\\' && i + 1 < line.size()) {
@@ -486,7 +533,7 @@ private:
             }
             if (c == u'[') {
                 // Stress tags count inside and outside {...}; others are dropped inside.
-                const qsizetype close = line.indexOf(u']', i);
+                const qsizetype close = closeBracket.from(i);
                 const QStringView tag = close < 0 ? QStringView() : QStringView(line).sliced(i + 1, close - i - 1);
                 if (tag == u"'") {
                     add(u'|');
@@ -587,13 +634,12 @@ private:
                 first = withoutStress(fitted);
             const QString caption = capitalised(fitted);
             const QByteArray key = searchKey(toCp1251(caption));
-            const auto same = std::find_if(card.headwords.begin(), card.headwords.end(),
-                                           [&](const QString &h) { return searchKey(toCp1251(h)) == key; });
-            if (same == card.headwords.end()) {
+            const auto same = card.keys.constFind(key);
+            if (same == card.keys.cend()) {
+                card.keys.insert(key, card.headwords.size());
                 card.headwords += caption;
-                ++m_result.headwords;
-            } else if (!same->contains(u'|') && caption.contains(u'|')) {
-                *same = caption; // the stressed form of a duplicate is kept
+            } else if (!card.headwords.at(*same).contains(u'|') && caption.contains(u'|')) {
+                card.headwords[*same] = caption; // the stressed form of a duplicate is kept
             }
         }
         return first;
@@ -668,11 +714,12 @@ private:
     static QString plainText(QStringView text)
     {
         QString out;
+        NextOf closeBracket(text, u"]", false);
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text.at(i) == u'\\' && i + 1 < text.size()) {
                 out += text.at(++i);
             } else if (text.at(i) == u'[') {
-                const qsizetype close = text.indexOf(u']', i);
+                const qsizetype close = closeBracket.from(i);
                 if (close < 0)
                     out += text.at(i);
                 else
@@ -682,20 +729,6 @@ private:
             }
         }
         return out;
-    }
-
-    // Index of `what` in line from `from`, skipping escaped characters; -1 if none.
-    static qsizetype findUnescaped(const QString &line, QStringView what, qsizetype from)
-    {
-        for (qsizetype i = from; i < line.size(); ++i) {
-            if (line.at(i) == u'\\') {
-                ++i;
-                continue;
-            }
-            if (QStringView(line).sliced(i).startsWith(what))
-                return i;
-        }
-        return -1;
     }
 
     void parseBody(const QString &line, int number, BodyLine &out)
@@ -708,6 +741,9 @@ private:
                QStringLiteral("url"), QStringLiteral("'"),    QStringLiteral("preview")};
         QString text;
         bool atStart = true; // no text yet: an [mN] here sets the indent
+        NextOf linkClose(line, u">>", true);
+        NextOf tagClose(line, u"]", true);
+        NextOf refClose(line, u"[/ref]", false);
         auto flush = [&] {
             appendText(out, text, number);
             text.clear();
@@ -737,7 +773,7 @@ private:
                 continue;
             }
             if (c == u'<' && line.mid(i, 2) == QLatin1String("<<")) {
-                const qsizetype close = findUnescaped(line, u">>", i + 2);
+                const qsizetype close = linkClose.from(i + 2);
                 if (close < 0) {
                     warn(number, QStringLiteral("a << link is not closed on its line; kept as text"));
                     text += line.mid(i, 2);
@@ -755,7 +791,7 @@ private:
                 atStart = false;
                 continue;
             }
-            const qsizetype close = findUnescaped(line, u"]", i + 1);
+            const qsizetype close = tagClose.from(i + 1);
             if (close < 0) {
                 warn(number, QStringLiteral("a [ is not closed on its line; kept as text"));
                 text += c;
@@ -773,7 +809,7 @@ private:
                 continue;
             }
             if (name == QLatin1String("ref") && !closing) {
-                const qsizetype end = line.indexOf(QLatin1String("[/ref]"), close + 1);
+                const qsizetype end = refClose.from(close + 1);
                 if (end < 0) {
                     warn(number, QStringLiteral("[ref] is not closed on its line; its text is kept as text"));
                     i = close;
@@ -823,17 +859,15 @@ private:
     {
         if (name == QLatin1String("'") || name == QLatin1String("*"))
             return; // stress and the optional-zone marks are often left open
+        std::vector<int> &open = m_openTags[name];
         if (!closing) {
-            m_openTags.emplace_back(name, number);
+            open.push_back(number);
             return;
         }
-        for (auto it = m_openTags.rbegin(); it != m_openTags.rend(); ++it) {
-            if (it->first == name) {
-                m_openTags.erase(std::next(it).base());
-                return;
-            }
-        }
-        warn(number, QStringLiteral("[/%1] closes no [%1]").arg(name));
+        if (!open.empty())
+            open.pop_back();
+        else
+            warn(number, QStringLiteral("[/%1] closes no [%1]").arg(name));
     }
 
     const QString &m_file;
@@ -846,7 +880,7 @@ private:
     QString m_firstHeadword; // for ~
     int m_commentLine = 0; // line where an open {{comment}} started
     bool m_droppedPart = false; // the line being read lost media or a comment
-    std::vector<std::pair<QString, int>> m_openTags;
+    std::map<QString, std::vector<int>> m_openTags; // lines of the tags still open, by name
     bool m_warnedOrphanBody = false;
     QSet<QString> m_warnedKeys;
     QString m_name;
