@@ -90,6 +90,7 @@ private slots:
     void importRules();
     void encodings_data();
     void encodings();
+    void headerGoesIntoTheManifest();
     void malformed_data();
     void malformed();
     void importedCardsBuildInSearchOrder();
@@ -236,29 +237,51 @@ void TestDsl::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("cards");
 
     const QString text = QStringLiteral("#NAME \"Сленг\"\r\n\r\nхакер\r\n\tЗнаток «железа» — 100 €.\r\n");
-    QTest::newRow("UTF-16LE with a mark") << encoded(text, QStringConverter::Utf16LE, true) << "UTF-16LE";
-    QTest::newRow("UTF-16LE without a mark") << encoded(text, QStringConverter::Utf16LE, false) << "UTF-16LE";
-    QTest::newRow("UTF-16BE with a mark") << encoded(text, QStringConverter::Utf16BE, true) << "UTF-16BE";
-    QTest::newRow("UTF-16BE without a mark") << encoded(text, QStringConverter::Utf16BE, false) << "UTF-16BE";
-    QTest::newRow("UTF-8 with a mark") << encoded(text, QStringConverter::Utf8, true) << "UTF-8";
-    QTest::newRow("UTF-8 without a mark") << encoded(text, QStringConverter::Utf8, false) << "UTF-8";
+    const QString cards = QStringLiteral("@ Хакер\n. Знаток «железа» — 100 €.\n");
+    QTest::newRow("UTF-16LE with a mark") << encoded(text, QStringConverter::Utf16LE, true) << "UTF-16LE" << cards;
+    QTest::newRow("UTF-16LE without a mark") << encoded(text, QStringConverter::Utf16LE, false) << "UTF-16LE" << cards;
+    QTest::newRow("UTF-16BE with a mark") << encoded(text, QStringConverter::Utf16BE, true) << "UTF-16BE" << cards;
+    QTest::newRow("UTF-16BE without a mark") << encoded(text, QStringConverter::Utf16BE, false) << "UTF-16BE" << cards;
+    QTest::newRow("UTF-8 with a mark") << encoded(text, QStringConverter::Utf8, true) << "UTF-8" << cards;
+    QTest::newRow("UTF-8 without a mark") << encoded(text, QStringConverter::Utf8, false) << "UTF-8" << cards;
     QTest::newRow("Windows-1251 named by its DSL name")
-        << toCp1251(QStringLiteral("#SOURCE_CODE_PAGE \"Cyrillic\"\n") + text) << "windows-1251";
+        << toCp1251(QStringLiteral("#SOURCE_CODE_PAGE \"Cyrillic\"\n") + text) << "windows-1251" << cards;
     QTest::newRow("Windows-1251 named by its own name")
-        << toCp1251(QStringLiteral("#SOURCE_CODE_PAGE \"windows-1251\"\n") + text) << "windows-1251";
+        << toCp1251(QStringLiteral("#SOURCE_CODE_PAGE \"windows-1251\"\n") + text) << "windows-1251" << cards;
+
+    // Without a mark, only the few ASCII characters show UTF-16 by their zero bytes.
+    const QString cyrillic = QStringLiteral("хакер\nхацкер\n\tзнаток-компьютерщик\n");
+    const QString cyrillicCards = QStringLiteral("@ Хакер\n@ Хацкер\n. знаток-компьютерщик\n");
+    QTest::newRow("UTF-16LE without a mark, few ASCII characters")
+        << encoded(cyrillic, QStringConverter::Utf16LE, false) << "UTF-16LE" << cyrillicCards;
+    QTest::newRow("UTF-16BE without a mark, few ASCII characters")
+        << encoded(cyrillic, QStringConverter::Utf16BE, false) << "UTF-16BE" << cyrillicCards;
 }
 
 void TestDsl::encodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, encoding);
+    QFETCH(QString, cards);
     const DslImport imported = importDsl(bytes, QStringLiteral("fuzz.dsl"));
     QCOMPARE(imported.encoding, encoding);
     QCOMPARE(imported.warnings, QStringList());
-    QCOMPARE(cardsOf(imported), QStringLiteral("@ Хакер\n. Знаток «железа» — 100 €.\n"));
-    QVERIFY(imported.files.at(QStringLiteral("wordbase.txt")).contains("# Name: Сленг\n"));
+    QCOMPARE(cardsOf(imported), cards);
+}
+
+void TestDsl::headerGoesIntoTheManifest()
+{
+    const DslImport imported
+        = importDsl(QStringLiteral("#NAME \"Сленг\"\n#INDEX_LANGUAGE \"Russian\"\n"
+                                   "#CONTENTS_LANGUAGE \"English\"\n#ICON_FILE \"x.bmp\"\n\nx\n\ty\n")
+                        .toUtf8(),
+                    QStringLiteral("dir/slang.dsl"));
+    QCOMPARE(QString::fromUtf8(imported.files.at(QStringLiteral("wordbase.txt"))),
+             QStringLiteral("# Imported from the DSL dictionary slang.dsl\n# Name: Сленг\n# Index language: Russian\n"
+                            "# Contents language: English\nedition = 1\n"));
 }
 
 void TestDsl::malformed_data()

@@ -216,16 +216,16 @@ QString decodeDsl(const QByteArray &bytes, const QString &file, QString &encodin
         QStringDecoder decoder(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
         return decodeWith(decoder, QByteArrayView(bytes).sliced(3), file, encoding);
     }
-    // Without a mark, UTF-16 shows by its zero bytes: every other byte of
-    // Latin text, and no single-byte text has any.
+    // Without a mark, UTF-16 shows by its zero bytes: the high byte of every
+    // ASCII character (line breaks, blanks, tags); no other text has any.
     const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
     qsizetype zeroEven = 0, zeroOdd = 0;
     for (qsizetype i = 0; i < head.size(); ++i)
         if (head[i] == 0)
             ++(i % 2 ? zeroOdd : zeroEven);
-    if (zeroOdd > zeroEven && zeroOdd * 4 >= head.size() / 2)
+    if (zeroOdd > 0 && zeroOdd >= 4 * zeroEven)
         return utf16(QStringConverter::Utf16LE, 0, QStringLiteral("UTF-16LE"));
-    if (zeroEven > zeroOdd && zeroEven * 4 >= head.size() / 2)
+    if (zeroEven > 0 && zeroEven >= 4 * zeroOdd)
         return utf16(QStringConverter::Utf16BE, 0, QStringLiteral("UTF-16BE"));
 
     const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
