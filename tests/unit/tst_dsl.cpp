@@ -96,6 +96,8 @@ private slots:
     void importedCardsBuildInSearchOrder();
     void folderIsWrittenWholeOrNotAtAll();
     void exportForm();
+    void exportedTextReadsBack_data();
+    void exportedTextReadsBack();
     void bundledWordBaseRoundTrip();
     void commandLine_data();
     void commandLine();
@@ -398,6 +400,32 @@ void TestDsl::exportForm()
                                   "Х{[']}а{[/']}кер\r\nХацкер\r\n\t[m2]Знаток бага \\{x\\}  \\@a[/m]\r\n"));
     QCOMPARE(notes.size(), 1);
     QVERIFY(notes.front().contains(QStringLiteral("are not part of DSL")));
+}
+
+void TestDsl::exportedTextReadsBack_data()
+{
+    QTest::addColumn<QString>("card"); // one card of our sources
+
+    QTest::newRow("DSL markup in a headword") << "@ A{b}(c)[d]~e<f>@g#h^i\\\\j\n. x\n";
+    QTest::newRow("stress on the first and the last letter") << "@ |Ab|c\n. x\n";
+    QTest::newRow("DSL markup in a description") << "@ A\n. \\[b\\] {c} <<d>> @e \\\\ #f\n";
+    QTest::newRow("a line that starts with blanks") << "@ A\n.   x\n. \t\ty\n";
+    QTest::newRow("indents inside a line and empty lines") << "@ A\n. a\tb\n.\n. \t\n";
+    QTest::newRow("links, one right before a parenthesis") << "@ A\n. [a](a) [b\\]c](a)\\(x)\n";
+}
+
+void TestDsl::exportedTextReadsBack()
+{
+    QFETCH(QString, card);
+    SourceFiles files = importDsl("x\n\ty\n", QStringLiteral("fuzz.dsl")).files;
+    files[QStringLiteral("words/01.txt")] = card.toUtf8();
+    WordBaseFields fields;
+    buildAndLoad(files, fields);
+    QStringList notes;
+    const DslImport back = importDsl(exportDsl(fields, notes), QStringLiteral("fuzz.dsl"));
+    WordBaseFields again;
+    buildAndLoad(back.files, again);
+    QCOMPARE(cardsByGroup(again.FDictionary), cardsByGroup(fields.FDictionary));
 }
 
 void TestDsl::bundledWordBaseRoundTrip()
