@@ -10,10 +10,13 @@ void prepare(QProcess &process, const QProcessEnvironment &env)
 
 } // namespace
 
-ProcessRun runProcess(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+ProcessRun runProcess(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs,
+                      const QString &workingDir)
 {
     QProcess process;
     prepare(process, env);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
     process.start(program, args);
     ProcessRun run;
     run.finished = process.waitForFinished(timeoutMs);

@@ -17,10 +17,11 @@ struct ProcessRun {
     QByteArray err;
 };
 
-// Runs a program to its end, in `env` (the test's own environment when empty);
-// one that runs past timeoutMs is killed and counts as not finished.
+// Runs a program to its end, in `env` (the test's own environment when empty)
+// and in `workingDir` (the test's own when empty); one that runs past
+// timeoutMs is killed and counts as not finished.
 ProcessRun runProcess(const QString &program, const QStringList &args, const QProcessEnvironment &env = {},
-                      int timeoutMs = 60000);
+                      int timeoutMs = 60000, const QString &workingDir = {});
 
 // Starts a program that goes on running beside the test; null when it does
 // not start. The test ends it (or lets the process object kill it).

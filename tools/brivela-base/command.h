@@ -49,5 +49,7 @@ inline std::optional<WordBase> loadOrFail(const QString &path)
 int runBuild(const QStringList &args);
 int runCheck(const QStringList &args);
 int runDump(const QStringList &args);
+int runExportDsl(const QStringList &args);
+int runImportDsl(const QStringList &args);
 int runShow(const QStringList &args);
 int runUnpack(const QStringList &args);

@@ -39,6 +39,21 @@ const Command kCommands[] = {
      "Loads FILE and prints the whole word base as one UTF-8 JSON document.\n"
      "Exits 0 on success, 1 when FILE does not load.\n",
      runDump},
+    {"import-dsl", "turn a DSL dictionary into a source folder",
+     "Usage: brivela-base import-dsl FILE.dsl -o SRC\n\n"
+     "Reads the DSL dictionary FILE.dsl (UTF-16, UTF-8 or the code page its header\n"
+     "names) and writes a source folder SRC that build compiles (see docs/dsl.md).\n"
+     "SRC must not exist or must be empty; it is written only when the whole folder\n"
+     "builds. What DSL holds that a word base cannot is reported as warnings.\n"
+     "Exits 0 on success, 1 when FILE.dsl cannot be imported, 2 on a usage error.\n",
+     runImportDsl},
+    {"export-dsl", "write a word base as a DSL dictionary",
+     "Usage: brivela-base export-dsl FILE -o OUT.dsl\n\n"
+     "Loads the word base FILE and writes its cards as the DSL dictionary OUT.dsl\n"
+     "(UTF-16LE with a byte order mark). The guides, anecdotes, banners and refused\n"
+     "words have no place in DSL: standard error says what was left out. Exits 0 on\n"
+     "success, 1 when FILE does not load or OUT.dsl cannot be written, 2 on a usage error.\n",
+     runExportDsl},
 };
 
 QString toolHelp()
@@ -46,7 +61,7 @@ QString toolHelp()
     QString text = QStringLiteral("Usage: brivela-base COMMAND [ARGS...]\n\nCommands:\n");
     for (const Command &c : kCommands)
         text += QStringLiteral("  %1  %2\n")
-                    .arg(QString::fromLatin1(c.name).leftJustified(8), QString::fromUtf8(c.summary));
+                    .arg(QString::fromLatin1(c.name).leftJustified(10), QString::fromUtf8(c.summary));
     text += QStringLiteral("\nRun 'brivela-base COMMAND --help' for a command's usage.\n"
                            "Exit codes: 0 success, 1 bad input, 2 usage error.\n");
     return text;

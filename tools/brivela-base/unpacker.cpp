@@ -77,6 +77,8 @@ QStringList anecdoteLines(const QByteArray &bytes)
     return {bytes.isEmpty() ? QStringLiteral("%=") : QStringLiteral("%= ") + sourceValue(bytes)};
 }
 
+} // namespace
+
 // File name part of a letter bucket.
 QString bucketName(uint8_t letter)
 {
@@ -87,6 +89,8 @@ QString bucketName(uint8_t letter)
         return QString::fromLatin1(cyrillic[letter - 0xC0]);
     return letter == 0 ? QStringLiteral("empty") : QStringLiteral("other");
 }
+
+namespace {
 
 class CardWriter
 {
@@ -259,7 +263,9 @@ private:
     throw SourceError(path, 0, 0, QStringLiteral("cannot write: %1").arg(why));
 }
 
-void writeFiles(const SourceFiles &files, const QString &dir)
+} // namespace
+
+void writeSourceFiles(const SourceFiles &files, const QString &dir)
 {
     for (const auto &[relative, content] : files) {
         const QString path = QDir(dir).filePath(relative);
@@ -270,8 +276,6 @@ void writeFiles(const SourceFiles &files, const QString &dir)
             failWriting(path, out.errorString());
     }
 }
-
-} // namespace
 
 SourceFiles unpackWordBase(const QByteArray &file)
 {
@@ -333,7 +337,7 @@ void unpackToFolder(const QByteArray &file, const QString &dir)
     QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".brivela-unpack-XXXXXX")));
     if (!staging.isValid())
         failWriting(dir, staging.errorString());
-    writeFiles(files, staging.path());
+    writeSourceFiles(files, staging.path());
 
     // The promise of unpack: building the folder gives the same payload.
     QByteArray rebuilt;

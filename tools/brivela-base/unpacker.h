@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 
 // Turning a word base back into its source folder (docs/wordbase-source.md), so
@@ -10,6 +11,12 @@
 
 // Source files by path relative to the folder, each with its content.
 using SourceFiles = std::map<QString, QByteArray>;
+
+// Writes the files under `dir`, making their folders. Throws SourceError.
+void writeSourceFiles(const SourceFiles &files, const QString &dir);
+
+// The name part of the card file of a letter tab ("a", "zh", "other").
+QString bucketName(uint8_t letter);
 
 // The source files of a word base file. Throws LoadError when the file does not
 // load as the program loads it.

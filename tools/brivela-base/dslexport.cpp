@@ -1,0 +1,138 @@
+#include "dslexport.h"
+
+#include "text/cp1251.h"
+#include "wordbase/wordbase.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+// Characters that DSL reads as markup, written with a backslash.
+QString escaped(const QString &text, QStringView specials)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\t') {
+            out += u' '; // a line break or a control character would break the line
+            continue;
+        }
+        if (c == u'\\' || specials.contains(c))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+// A headword: '|' before a letter becomes DSL's stress, which a headword
+// holds inside an unsorted part {...} so that it is not part of the index.
+QString headwordLine(const QByteArray &caption)
+{
+    const QString text = fromCp1251(caption);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'|') {
+            if (i + 1 < text.size() && text.at(i + 1) != u'|')
+                out += QStringLiteral("{[']}") + escaped(text.at(++i), u"{}()[]~@#<>^") + QStringLiteral("{[/']}");
+            continue;
+        }
+        out += escaped(text.at(i), u"{}()[]~@#<>^");
+    }
+    // A line that starts with a blank is a body line in DSL.
+    if (out.startsWith(u' ') || out.startsWith(u'\t'))
+        out.prepend(u'\\');
+    return out;
+}
+
+QString bodyLine(const TDescriptionLine &line, const std::vector<const TDictWord *> &words)
+{
+    const auto &elements = line.elements();
+    size_t first = 0;
+    while (first < elements.size() && elements[first]->kind() == ElementKind::Indent)
+        ++first;
+    QString content;
+    for (size_t i = first; i < elements.size(); ++i) {
+        const TDescriptionElement &e = *elements[i];
+        switch (e.kind()) {
+        case ElementKind::Link: {
+            const TRefElement &link = linkOf(e);
+            const QString text = escaped(fromCp1251(link.Text()), u"[]{}~<>@");
+            const int32_t id = link.WordId();
+            // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
+            if (id >= 0 && size_t(id) < words.size() && !text.trimmed().isEmpty())
+                content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
+            else
+                content += text;
+            break;
+        }
+        case ElementKind::Text:
+            content += escaped(fromCp1251(textOf(e).Text()), u"[]{}~<>@");
+            break;
+        case ElementKind::Space:
+            content += u' ';
+            break;
+        case ElementKind::Indent:
+            content += u'\t';
+            break;
+        }
+    }
+    const int indent = int(first);
+    // Blanks at the start of a line would be read as its indentation.
+    if (content.startsWith(u' ') || content.startsWith(u'\t'))
+        content.prepend(u'\\');
+    if (indent == 0)
+        return content.isEmpty() ? QStringLiteral("\t[m0][/m]") : u'\t' + content;
+    return QStringLiteral("\t[m%1]").arg(indent) + content + QStringLiteral("[/m]");
+}
+
+} // namespace
+
+QByteArray exportDsl(const WordBase &fields, QStringList &notes)
+{
+    const TDictionary &dictionary = fields.FDictionary;
+    const std::vector<const TDictWord *> words = dictionary.wordsById();
+    std::vector<std::vector<const TDictWord *>> byDescription(size_t(dictionary.DescCount()));
+    for (const TDictWord *w : words)
+        byDescription[size_t(w->DescIndex())].push_back(w);
+
+    QStringList lines {QStringLiteral("#NAME \"Brivela (edition %1)\"").arg(fields.FEdition),
+                       QStringLiteral("#INDEX_LANGUAGE \"Russian\""), QStringLiteral("#CONTENTS_LANGUAGE \"Russian\""),
+                       QString()};
+    int unused = 0;
+    int emptyCaptions = 0;
+    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        QStringList headwords;
+        for (const TDictWord *w : byDescription[size_t(d)]) {
+            const QString line = headwordLine(w->Caption());
+            if (QString(line).remove(QStringLiteral("{[']}")).remove(QStringLiteral("{[/']}")).isEmpty())
+                ++emptyCaptions;
+            else
+                headwords += line;
+        }
+        if (headwords.isEmpty()) {
+            ++unused;
+            continue;
+        }
+        lines += headwords;
+        for (const auto &line : dictionary.GetDescription(d)->lines())
+            lines += bodyLine(*line, words);
+        lines += QString();
+    }
+
+    int guideRows = 0;
+    for (const StringList *guide : {&fields.FSmileys, &fields.FAcronyms, &fields.FUsers, &fields.FExtensions})
+        guideRows += int(guide->count());
+    notes += QStringLiteral("the guide tables (%1 rows), %2 anecdotes, %3 banners and %4 refused words are not "
+                            "part of DSL: left out")
+                 .arg(guideRows)
+                 .arg(fields.FAnecdotes.size())
+                 .arg(fields.FBanners.size())
+                 .arg(fields.FRefusedWords.count());
+    if (unused > 0)
+        notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
+    if (emptyCaptions > 0)
+        notes += QStringLiteral("%1 headwords with an empty caption: left out").arg(emptyCaptions);
+
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(lines.join(QStringLiteral("\r\n")));
+}

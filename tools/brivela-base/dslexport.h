@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+struct WordBase;
+
+// Writing a word base as a dictionary in the DSL source format (docs/dsl.md).
+
+// The DSL file of a loaded word base: UTF-16LE with a byte order mark, a
+// header, and one card for each description that headwords use. `notes`
+// receives what DSL cannot hold and was left out.
+QByteArray exportDsl(const WordBase &fields, QStringList &notes);
