@@ -11,7 +11,7 @@ build=${BRIVELA_BENCH_DIR:-build-bench}
 repetitions=${BRIVELA_BENCH_REPETITIONS:-5}
 
 # The benchmark programs; each adds its results to the table.
-programs=(brivela-bench-cipher)
+programs=(brivela-bench-cipher brivela-bench-scale)
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -21,7 +21,15 @@ fi
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRIVELA_BUILD_BENCH=ON -DBRIVELA_BUILD_TESTS=OFF \
     "${launcher[@]}" >"$build/configure.log" || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j2 --target "${programs[@]}" >&2
+cmake --build "$build" -j2 --target "${programs[@]}" brivela-make-base >&2
+
+# Word bases of the realistic shape at 1,000, 10,000 and 100,000 headwords, and
+# one whose bucket П holds 10,000 (generated, never committed).
+mkdir -p "$build/bases"
+for words in 1000 10000 100000; do
+    "$build/bin/brivela-make-base" "$words" 0 "$build/bases/words-$words.dat" >&2
+done
+"$build/bin/brivela-make-base" 10000 10000 "$build/bases/bucket-10000.dat" >&2
 
 mkdir -p "$build/results"
 results=()

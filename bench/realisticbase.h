@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+
+// Generated word bases of the shape real dictionaries have, written through
+// the program's own section and payload writers: descriptions of 10 to 80
+// text runs over one to six lines, some justified, a link in most lines, and
+// one card in five shared by two or three headwords. The same arguments give
+// the same bytes.
+namespace realisticbase {
+
+struct Shape {
+    int headwords = 1000;
+    // Headwords whose caption starts with П, so that one letter bucket holds
+    // that many; the rest spread over the other capitals.
+    int oneBucket = 0;
+};
+
+// The dictionary section alone (what TDictionary::LoadFromStream reads).
+QByteArray dictionarySection(const Shape &shape);
+
+// A whole word base file: the section with small guides, anecdotes and
+// banners, sealed in its container.
+QByteArray wordBaseFile(const Shape &shape);
+
+} // namespace realisticbase
