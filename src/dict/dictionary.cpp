@@ -1,7 +1,9 @@
 #include "dict/dictionary.h"
 
 #include "dict/bytereader.h"
+#include "dict/search.h"
 #include "dict/sectionformat.h"
+#include "text/ansi.h"
 #include "text/stringlist.h"
 
 #include <algorithm>
@@ -73,6 +75,18 @@ void TWordDescription::LoadFromStream(ByteReader &stream)
 void TDictUnit::Add(int32_t wordId, int32_t descIndex, const QByteArray &caption)
 {
     FWords.push_back(std::make_unique<TDictWord>(wordId, descIndex, caption));
+    FSearchKeys.clear();
+}
+
+const std::vector<QCollatorSortKey> &TDictUnit::SearchKeys() const
+{
+    if (FSearchKeys.size() != FWords.size()) {
+        FSearchKeys.clear();
+        FSearchKeys.reserve(FWords.size());
+        for (const auto &word : FWords)
+            FSearchKeys.push_back(AnsiSortKey(searchKey(word->Caption())));
+    }
+    return FSearchKeys;
 }
 
 void TDictionary::Clear()

@@ -3,6 +3,7 @@
 #include "dict/description.h"
 
 #include <QByteArray>
+#include <QCollatorSortKey>
 #include <QRect>
 
 #include <array>
@@ -47,8 +48,14 @@ public:
     int32_t Count() const { return int32_t(FWords.size()); }
     TDictWord *GetWord(int index) const { return FWords.at(size_t(index)).get(); }
 
+    // The headwords' search keys (dict/search.h) as collation keys, prepared
+    // at the bucket's first search: a keystroke then compares bytes instead
+    // of collating every caption again.
+    const std::vector<QCollatorSortKey> &SearchKeys() const;
+
 private:
     std::vector<std::unique_ptr<TDictWord>> FWords;
+    mutable std::vector<QCollatorSortKey> FSearchKeys; // empty until the first search
 };
 
 // The whole dictionary: descriptions, headwords grouped into 256 letter

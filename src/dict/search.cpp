@@ -18,7 +18,13 @@ uint8_t searchLetter(QByteArrayView typed) { return TDictionary::LetterOf(AnsiUp
 
 int searchRow(const TDictUnit &unit, QByteArrayView lowerText)
 {
-    return searchRowBy(lowerText, unit.Count(), [&](int i) { return searchKey(unit.GetWord(i)->Caption()); });
+    // searchRowBy's rule over the prepared keys.
+    const QCollatorSortKey text = AnsiSortKey(lowerText);
+    const std::vector<QCollatorSortKey> &keys = unit.SearchKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (text.compare(keys[i]) <= 0)
+            return int(i);
+    return 0;
 }
 
 std::optional<SearchHit> searchHeadword(const TDictionary &dictionary, QByteArrayView typed)

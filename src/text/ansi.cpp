@@ -77,6 +77,8 @@ int AnsiCompareStr(QByteArrayView a, QByteArrayView b)
     return collator(Qt::CaseSensitive).compare(fromCp1251(a), fromCp1251(b));
 }
 
+QCollatorSortKey AnsiSortKey(QByteArrayView text) { return collator(Qt::CaseSensitive).sortKey(fromCp1251(text)); }
+
 int AnsiCompareText(QByteArrayView a, QByteArrayView b)
 {
     return collator(Qt::CaseInsensitive).compare(fromCp1251(a), fromCp1251(b));

@@ -5,9 +5,13 @@
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
+#include "text/ansi.h"
 #include "text/cp1251.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace testbase;
 
@@ -25,6 +29,23 @@ QByteArray headwordsOnly(const QList<QByteArray> &captions)
     for (qsizetype i = 0; i < captions.size(); ++i)
         out += headword(int32_t(i), captions.at(i));
     return out;
+}
+
+// Random captions of one bucket: a capital first letter (the bucket), then
+// letters of the alphabet, a stress mark somewhere in most.
+QList<QByteArray> randomCaptions(QRandomGenerator &random, const QByteArray &alphabet, int count)
+{
+    QList<QByteArray> captions;
+    for (int i = 0; i < count; ++i) {
+        QByteArray c = cp("П");
+        const int length = int(random.bounded(1, 9));
+        for (int k = 0; k < length; ++k)
+            c += alphabet.at(random.bounded(alphabet.size()));
+        if (random.bounded(4) != 0)
+            c.insert(random.bounded(1, int(c.size()) + 1), '|');
+        captions << c;
+    }
+    return captions;
 }
 
 } // namespace
@@ -68,6 +89,48 @@ private slots:
         if (hit) {
             QCOMPARE(hit->letter, TDictionary::LetterOf(found));
             QCOMPARE(dictionary.GetUnit(hit->letter)->GetWord(hit->row), hit->word);
+        }
+    }
+
+    // The prepared keys select the row that comparing the text with every
+    // caption in the locale selects, for texts before, between, equal to and
+    // after the headwords, in sorted buckets and in unsorted ones.
+    void preparedKeysSelectTheSameRow_data()
+    {
+        QTest::addColumn<QByteArray>("alphabet");
+        QTest::addColumn<bool>("sorted");
+
+        QTest::newRow("lower-case letters") << cp("абвгдежзийклмнопрстуфхцчшщъыьэюя") << true;
+        QTest::newRow("both cases and ё") << cp("аеёжЁЕЖяЯьЬ") << true;
+        QTest::newRow("digits, Latin, hyphens and spaces") << cp("ая09aZ- .,'") << true;
+        QTest::newRow("an unsorted bucket") << cp("аеёжЁЕЖяЯ- 1z") << false;
+    }
+
+    void preparedKeysSelectTheSameRow()
+    {
+        QFETCH(QByteArray, alphabet);
+        QFETCH(bool, sorted);
+        QRandomGenerator random(20261212);
+        QList<QByteArray> captions = randomCaptions(random, alphabet, 300);
+        if (sorted)
+            std::stable_sort(captions.begin(), captions.end(),
+                             [](const QByteArray &a, const QByteArray &b) { return !inSearchOrder(b, a); });
+        const QByteArray section = headwordsOnly(captions);
+        ByteReader reader(section);
+        TDictionary dictionary;
+        dictionary.LoadFromStream(reader);
+        const TDictUnit &unit = *dictionary.GetUnit(TDictionary::LetterOf(cp("П")));
+
+        QList<QByteArray> texts = {cp("п"), cp("пяяяя"), cp("п-"), cp("п ")};
+        for (const QByteArray &c : captions) {
+            const QByteArray key = searchKey(c);
+            texts << key << key.left(2) << key + cp("а");
+        }
+        for (const QByteArray &c : randomCaptions(random, alphabet, 300))
+            texts << AnsiLowerCase(c);
+        for (const QByteArray &text : texts) {
+            const int bySearchKeys = searchRowBy(text, unit.Count(), [&](int i) { return searchKey(captions.at(i)); });
+            QCOMPARE(searchRow(unit, text), bySearchKeys);
         }
     }
 
