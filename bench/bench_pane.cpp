@@ -54,7 +54,7 @@ void ShowDescription(benchmark::State &state)
     for (auto _ : state) {
         description.ShowDescription(pane, 0);
         pane.pageShown();
-        pane.repaint(); // paints the page now, as the event loop would next
+        QCoreApplication::processEvents(); // the posted events and the paint, as the event loop runs them
     }
     state.counters["labels"] = pane.childCount();
 }

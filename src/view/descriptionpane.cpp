@@ -3,6 +3,7 @@
 #include "text/cp1251.h"
 #include "view/keyboardpress.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -137,10 +138,30 @@ DescriptionPaneWidget::~DescriptionPaneWidget() = default;
 
 bool DescriptionPaneWidget::isChildVisible(int index) const { return !m_labels.at(size_t(index))->isHidden(); }
 
-void DescriptionPaneWidget::hideChild(int index) { m_labels.at(size_t(index))->hide(); }
+void DescriptionPaneWidget::holdPage()
+{
+    // Every label shown or hidden on a visible page looks for the widget under
+    // the mouse among all its siblings, which grows with the square of the
+    // page: a page is changed hidden and shown whole by pageShown().
+    if (m_content->isHidden())
+        return;
+    // The focus would leave for the next widget of the window: like a link
+    // followed by the keyboard, the pane keeps it, so that Tab goes on into
+    // the new page.
+    if (m_content->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    m_content->hide();
+}
+
+void DescriptionPaneWidget::hideChild(int index)
+{
+    holdPage();
+    m_labels.at(size_t(index))->hide();
+}
 
 void DescriptionPaneWidget::destroyChild(int index)
 {
+    holdPage();
     DescriptionLabelWidget *label = m_labels.at(size_t(index));
     m_labels.erase(m_labels.begin() + index);
     delete label;
@@ -148,6 +169,7 @@ void DescriptionPaneWidget::destroyChild(int index)
 
 DescriptionLabel *DescriptionPaneWidget::makeLabel()
 {
+    holdPage();
     auto *label = new DescriptionLabelWidget(m_content);
     m_labels.push_back(label);
     label->show();
@@ -173,6 +195,7 @@ void DescriptionPaneWidget::pageShown()
     needV = needV || h > full.height() - (needH ? barHeight : 0);
     m_content->resize(std::max(w, full.width() - (needV ? barWidth : 0)),
                       std::max(h, full.height() - (needH ? barHeight : 0)));
+    m_content->show();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 

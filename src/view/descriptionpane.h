@@ -65,7 +65,8 @@ public:
     DescriptionLabel *makeLabel() override;
 
     // Sizes the content to the visible labels, so that a long page scrolls,
-    // and shows the page from its top. Called after a page has been laid out.
+    // and shows the page from its top. Called after a page has been laid out:
+    // the content is hidden from the first change of a page until then.
     void pageShown();
 
     // The page on show as one text, in reading order: its lines, then the
@@ -79,6 +80,8 @@ public:
     QWidget *content() const { return m_content; }
 
 private:
+    void holdPage();
+
     QWidget *m_content;
     std::vector<DescriptionLabelWidget *> m_labels;
 };

@@ -95,6 +95,35 @@ private slots:
         QCOMPARE(clicked, QList<int> {1});
     }
 
+    // A link clicked while another holds the keyboard focus: the new page is
+    // on show whole and the pane keeps the focus, so that Tab walks the new
+    // page's links.
+    void clickedLinkShowsTheNextPage()
+    {
+        DescriptionPaneWidget pane;
+        pane.resize(369, 305);
+        auto first = description(2);
+        auto next = description(3, "next");
+        pane.setLinkClickHandler([&](DescriptionLabel &) {
+            next->ShowDescription(pane, -1);
+            pane.pageShown();
+        });
+        first->ShowDescription(pane, -1);
+        pane.pageShown();
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.label(1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(pane.label(1)->hasFocus());
+        QTest::mouseClick(pane.label(3), Qt::LeftButton);
+
+        QCOMPARE(pane.pageLinks().size(), 3);
+        for (const DescriptionLabelWidget *link : pane.pageLinks())
+            QVERIFY(link->isVisible());
+        QCOMPARE(QApplication::focusWidget(), &pane);
+        QVERIFY(pane.focusNextPrevChild(true));
+        QCOMPARE(QApplication::focusWidget(), pane.pageLinks().first());
+    }
+
     // A long page makes the content taller than the view so that it scrolls;
     // every new page starts at the top; a short one needs no scroll bar.
     void longPagesScroll()
