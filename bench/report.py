@@ -22,11 +22,14 @@ def load(paths):
 
 
 def value(runs, name_or_counter):
-    """The CPU time in ms of a benchmark, or a counter given as NAME@COUNTER."""
+    """The CPU time in ms of a benchmark, its wall-clock time as NAME@real, or a
+    counter given as NAME@COUNTER."""
     name, _, counter = name_or_counter.partition("@")
     b = runs.get(name)
     if b is None:
         return None
+    if counter == "real":
+        return b["real_time"] * TO_MS[b["time_unit"]]
     if counter:
         return b.get(counter)
     return b["cpu_time"] * TO_MS[b["time_unit"]]
@@ -36,6 +39,8 @@ def shown(runs, name_or_counter):
     v = value(runs, name_or_counter)
     if v is None:
         return "missing"
+    if name_or_counter.endswith("@real"):
+        return f"{v:.4g} ms"
     if "@" in name_or_counter:
         return f"{v:.4g}"
     rate = runs[name_or_counter].get("bytes_per_second")

@@ -11,7 +11,7 @@ build=${BRIVELA_BENCH_DIR:-build-bench}
 repetitions=${BRIVELA_BENCH_REPETITIONS:-5}
 
 # The benchmark programs; each adds its results to the table.
-programs=(brivela-bench-cipher brivela-bench-scale brivela-bench-pane)
+programs=(brivela-bench-cipher brivela-bench-scale brivela-bench-pane brivela-bench-startup)
 
 launcher=()
 if command -v ccache >/dev/null; then
