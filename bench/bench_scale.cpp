@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <memory>
+
 namespace {
 
 struct LoadedSection {
@@ -49,6 +51,26 @@ void SearchKeystroke(benchmark::State &state, const char *typed)
 }
 BENCHMARK_CAPTURE(SearchKeystroke, PastEveryHeadword, "\xcf\xff\xff\xff")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SearchKeystroke, Halfway, "\xcf\xf0")->Unit(benchmark::kMicrosecond);
+
+// The first keystroke in a bucket, which prepares the bucket's search keys.
+void FirstKeystroke(benchmark::State &state)
+{
+    const QByteArray section = realisticbase::dictionarySection(realisticbase::Shape {10000, 10000});
+    const QByteArray text("\xcf\xff\xff\xff");
+    for (auto _ : state) {
+        // A freshly loaded bucket each time, the load not timed.
+        state.PauseTiming();
+        auto dictionary = std::make_unique<TDictionary>();
+        ByteReader reader(section);
+        dictionary->LoadFromStream(reader);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(searchHeadword(*dictionary, text));
+        state.PauseTiming();
+        dictionary.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstKeystroke)->Unit(benchmark::kMillisecond);
 
 // A link click: the place of a word id among 100,000 headwords. The last id
 // stands last in its bucket, the worst case of a scan in section order.
