@@ -1,9 +1,11 @@
 // Loading a large word base and the search box's lookup, each reported with
 // its ratio to a baseline measured in the same run, so the figures compare
 // across machines.
+#include "benchmain.h"
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
+#include "realisticbase.h"
 #include "text/ansi.h"
 #include "wordbase/container.h"
 #include "wordbase/wordbase.h"
@@ -22,17 +24,7 @@
 
 namespace {
 
-// Lower-case Cyrillic letters of Windows-1251 (а..я).
-char lowerLetter(QRandomGenerator &random) { return char(0xE0 + random.bounded(32)); }
-
-QByteArray word(QRandomGenerator &random, int minLength, int maxLength)
-{
-    QByteArray w;
-    const int n = minLength + int(random.bounded(maxLength - minLength + 1));
-    for (int i = 0; i < n; ++i)
-        w += lowerLetter(random);
-    return w;
-}
+using realisticbase::randomWord;
 
 // A word base of `words` headwords, one description each: three justified
 // lines of about ten words, a link and an indent, as the bundled one has.
@@ -49,16 +41,16 @@ QByteArray makeWordBase(int words)
             for (int k = 0; k < 10; ++k) {
                 if (k)
                     descriptions += ' ';
-                descriptions += word(random, 2, 9);
+                descriptions += randomWord(random, 2, 9);
             }
             const auto target = int32_t(random.bounded(words));
-            descriptions += ' ' + linkTo(target, word(random, 3, 8)) + '.';
+            descriptions += ' ' + linkTo(target, randomWord(random, 3, 8)) + '.';
             descriptions += char(line == 2 ? 0 : '\n');
         }
     }
     QByteArray headwords = int32(words);
     for (int j = 0; j < words; ++j) {
-        QByteArray caption = word(random, 3, 12);
+        QByteArray caption = randomWord(random, 3, 12);
         caption[0] = char(uchar(caption[0]) - 0x20); // capital first letter
         caption.insert(1 + random.bounded(caption.size() - 1), '|');
         headwords += headword(j, caption);
@@ -70,11 +62,11 @@ QByteArray makeWordBase(int words)
     for (QByteArray *guide : {&p.smileys, &p.acronyms, &p.users, &p.extensions}) {
         guide->clear();
         for (int row = 0; row < 200; ++row)
-            *guide += word(random, 2, 6) + '\t' + word(random, 5, 30) + "\r\n";
+            *guide += randomWord(random, 2, 6) + '\t' + randomWord(random, 5, 30) + "\r\n";
     }
     p.anecdotes.clear();
     for (int a = 0; a < 300; ++a)
-        p.anecdotes.append(word(random, 200, 600));
+        p.anecdotes.append(randomWord(random, 200, 600));
     p.banners = QList<Banner>(4, Banner {tinyGif(), "hint", "https://brivela.example/"});
     p.refused = "bad\r\nworse";
     return p.file();
@@ -134,7 +126,7 @@ struct Bucket {
         QRandomGenerator random(7);
         QList<QByteArray> captions;
         for (int i = 0; i < 4000; ++i) {
-            QByteArray c = word(random, 3, 12);
+            QByteArray c = randomWord(random, 3, 12);
             c[0] = char(0xCF); // П
             captions << c;
         }
@@ -232,11 +224,6 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the GIF decoder is a plugin
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, &reporter);
 }

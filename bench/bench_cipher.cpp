@@ -2,6 +2,7 @@
 // same key and substitution rows as the baseline measured in the same run:
 // ECB for the gamma (the same 32 rounds a block) and its imitation insert for
 // the MAC (the same 16 rounds a block).
+#include "benchmain.h"
 #include "crypt/gost.h"
 #include "wordbase/container.h"
 
@@ -214,10 +215,5 @@ int main(int argc, char **argv)
         return 1;
     gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

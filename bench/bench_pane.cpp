@@ -1,5 +1,6 @@
 // Showing a description on the real pane (offscreen): the labels made and
 // placed, the page sized, and the window painted.
+#include "benchmain.h"
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "dict/sectionwriter.h"
@@ -66,10 +67,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The search box and the links on generated word bases of the realistic shape
 // (bench/realisticbase.h), at the sizes the program must stay instant at.
 #include "app/navigation.h"
+#include "benchmain.h"
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
@@ -88,10 +89,5 @@ BENCHMARK(FindLinkTarget)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Start-up, offscreen: the program from process start to its first
 // description on screen (bundled word base), against a minimal Qt Widgets
 // program showing an empty window, both started as processes in the same run.
+#include "benchmain.h"
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -46,10 +47,5 @@ BENCHMARK_CAPTURE(StartUp, MinimalWidgets, MINIMAL_STARTUP)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

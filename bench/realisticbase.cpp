@@ -10,19 +10,16 @@
 
 namespace realisticbase {
 
-namespace {
-
-// Lower-case Cyrillic letters of Windows-1251 (а..я, without ё).
-char lowerLetter(QRandomGenerator &random) { return char(0xE0 + random.bounded(32)); }
-
-QByteArray word(QRandomGenerator &random, int minLength, int maxLength)
+QByteArray randomWord(QRandomGenerator &random, int minLength, int maxLength)
 {
     QByteArray w;
     const int n = minLength + int(random.bounded(maxLength - minLength + 1));
     for (int i = 0; i < n; ++i)
-        w += lowerLetter(random);
+        w += char(0xE0 + random.bounded(32)); // а..я in Windows-1251, without ё
     return w;
 }
+
+namespace {
 
 struct Headword {
     QByteArray key; // lower-cased, without the stress mark: the search order
@@ -37,7 +34,7 @@ std::vector<Headword> headwords(const Shape &shape, QRandomGenerator &random)
     std::vector<Headword> out;
     out.reserve(size_t(shape.headwords));
     for (int j = 0; j < shape.headwords; ++j) {
-        QByteArray key = word(random, 3, 14);
+        QByteArray key = randomWord(random, 3, 14);
         if (j < shape.oneBucket)
             key[0] = char(0xEF); // п
         else if (shape.oneBucket > 0 && key[0] == char(0xEF))
@@ -66,9 +63,9 @@ void description(SectionWriter &writer, QRandomGenerator &random, int headwordCo
             if (k)
                 writer.space();
             if (k == linkAt)
-                writer.link(int32_t(random.bounded(headwordCount)), word(random, 3, 10));
+                writer.link(int32_t(random.bounded(headwordCount)), randomWord(random, 3, 10));
             else
-                writer.text(word(random, 1, 7) + (random.bounded(8) == 0 ? "," : ""));
+                writer.text(randomWord(random, 1, 7) + (random.bounded(8) == 0 ? "," : ""));
         }
         written += lineRuns;
         writer.endLine(line + 1 == lines);
@@ -108,9 +105,9 @@ QByteArray wordBaseFile(const Shape &shape)
     base.dictionary = dictionarySection(shape);
     for (QByteArray &guide : base.guides)
         for (int row = 0; row < 200; ++row)
-            guide += word(random, 2, 6) + '\t' + word(random, 5, 30) + "\r\n";
+            guide += randomWord(random, 2, 6) + '\t' + randomWord(random, 5, 30) + "\r\n";
     for (int a = 0; a < 300; ++a)
-        base.anecdotes.push_back(word(random, 200, 600));
+        base.anecdotes.push_back(randomWord(random, 200, 600));
     base.refused = "bad\r\nworse";
     return container::sealPayload(writePayload(base));
 }

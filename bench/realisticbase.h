@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QRandomGenerator;
+
 // Generated word bases of the shape real dictionaries have, written through
 // the program's own section and payload writers: descriptions of 10 to 80
 // text runs over one to six lines, some justified, a link in most lines, and
@@ -15,6 +17,10 @@ struct Shape {
     // that many; the rest spread over the other capitals.
     int oneBucket = 0;
 };
+
+// A word of minLength..maxLength lower-case Cyrillic letters (а..я, without
+// ё), in Windows-1251.
+QByteArray randomWord(QRandomGenerator &random, int minLength, int maxLength);
 
 // The dictionary section alone (what TDictionary::LoadFromStream reads).
 QByteArray dictionarySection(const Shape &shape);

@@ -474,7 +474,7 @@ private:
     void startCard(int number)
     {
         finishCard();
-        m_cards.push_back({number, {}, {}});
+        m_cards.emplace_back().number = number;
         m_inCard = true;
         m_main = m_cards.size() - 1;
         m_sub.reset();
@@ -675,7 +675,7 @@ private:
             m_sub.reset();
             return;
         }
-        m_cards.push_back({number, {}, {}});
+        m_cards.emplace_back().number = number;
         QString text = headword;
         text.replace(u'~', escapedForHeadword(m_firstHeadword));
         const QString first = addHeadwords(m_cards.back(), text, number);
