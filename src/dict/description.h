@@ -2,6 +2,7 @@
 
 #include "dict/elements.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
 
     const Lines &lines() const { return FLines; }
     const Synonyms &synonyms() const { return FSynonyms; }
+    // Visits the lines in order without keeping them: a tool walking every
+    // description of a large word base goes through this, so that the
+    // descriptions it has seen cost nothing once it has moved on.
+    void forEachLine(const std::function<void(const TDescriptionLine &line, bool last)> &visit) const;
     void appendLine(std::unique_ptr<TDescriptionLine> line) { FLines.push_back(std::move(line)); }
 
 private:

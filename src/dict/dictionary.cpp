@@ -72,6 +72,12 @@ void TWordDescription::LoadFromStream(ByteReader &stream)
     }
 }
 
+void TWordDescription::forEachLine(const std::function<void(const TDescriptionLine &, bool)> &visit) const
+{
+    for (size_t l = 0; l < FLines.size(); ++l)
+        visit(*FLines[l], l + 1 == FLines.size());
+}
+
 void TDictUnit::Add(int32_t wordId, int32_t descIndex, const QByteArray &caption)
 {
     FWords.push_back(std::make_unique<TDictWord>(wordId, descIndex, caption));

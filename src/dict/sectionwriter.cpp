@@ -56,13 +56,9 @@ QByteArray writeDictionarySection(const TDictionary &dictionary)
     SectionWriter writer(out);
     writer.descriptionCount(dictionary.DescCount());
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
-        const auto &lines = dictionary.GetDescription(d)->lines();
-        if (lines.empty()) {
-            writer.emptyDescription();
-            continue;
-        }
-        for (size_t l = 0; l < lines.size(); ++l) {
-            const TDescriptionLine &line = *lines[l];
+        bool empty = true;
+        dictionary.GetDescription(d)->forEachLine([&](const TDescriptionLine &line, bool last) {
+            empty = false;
             writer.beginLine(line.Justify());
             for (const auto &e : line.elements()) {
                 switch (e->kind()) {
@@ -80,8 +76,10 @@ QByteArray writeDictionarySection(const TDictionary &dictionary)
                     break;
                 }
             }
-            writer.endLine(l + 1 == lines.size());
-        }
+            writer.endLine(last);
+        });
+        if (empty)
+            writer.emptyDescription();
     }
     const auto words = dictionary.wordsById();
     writer.headwordCount(int32_t(words.size()));

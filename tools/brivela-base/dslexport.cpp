@@ -114,8 +114,8 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
             continue;
         }
         lines += headwords;
-        for (const auto &line : dictionary.GetDescription(d)->lines())
-            lines += bodyLine(*line, words);
+        dictionary.GetDescription(d)->forEachLine(
+            [&](const TDescriptionLine &line, bool) { lines += bodyLine(line, words); });
         lines += QString();
     }
 

@@ -36,12 +36,12 @@ QJsonObject element(const TDescriptionElement &e)
 QJsonObject description(const TWordDescription &d)
 {
     QJsonArray lineArray;
-    for (const auto &line : d.lines()) {
+    d.forEachLine([&](const TDescriptionLine &line, bool) {
         QJsonArray elements;
-        for (const auto &e : line->elements())
+        for (const auto &e : line.elements())
             elements.append(element(*e));
-        lineArray.append(QJsonObject {{"justify", int(line->Justify())}, {"elements", elements}});
-    }
+        lineArray.append(QJsonObject {{"justify", int(line.Justify())}, {"elements", elements}});
+    });
     QJsonArray synonyms;
     for (const auto &s : d.synonyms())
         synonyms.append(QJsonObject {{"word_id", s->WordId()}, {"text", text(s->Text())}});

@@ -49,8 +49,10 @@ QString beginning(const TWordDescription &description)
 {
     constexpr int kShown = 40;
     QByteArray text;
-    for (const auto &line : description.lines()) {
-        for (const auto &e : line->elements()) {
+    description.forEachLine([&](const TDescriptionLine &line, bool) {
+        if (text.size() > kShown)
+            return;
+        for (const auto &e : line.elements()) {
             switch (e->kind()) {
             case ElementKind::Text:
             case ElementKind::Link:
@@ -63,9 +65,7 @@ QString beginning(const TWordDescription &description)
             }
         }
         text += ' ';
-        if (text.size() > kShown)
-            break;
-    }
+    });
     text = text.simplified();
     return text.size() > kShown ? quoted(text.left(kShown)) + QStringLiteral("...") : quoted(text);
 }
@@ -92,9 +92,9 @@ QStringList dictionaryWarnings(const TDictionary &dictionary)
 
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         const TWordDescription &description = *dictionary.GetDescription(d);
-        const auto &lines = description.lines();
-        for (size_t l = 0; l < lines.size(); ++l) {
-            for (const auto &e : lines[l]->elements()) {
+        int l = 0;
+        description.forEachLine([&](const TDescriptionLine &line, bool) {
+            for (const auto &e : line.elements()) {
                 if (e->kind() != ElementKind::Link)
                     continue;
                 const TRefElement &link = linkOf(*e);
@@ -106,7 +106,8 @@ QStringList dictionaryWarnings(const TDictionary &dictionary)
                                 .arg(quoted(link.Text()))
                                 .arg(link.WordId());
             }
-        }
+            ++l;
+        });
         if (description.synonyms().empty())
             warnings += QStringLiteral("description %1 is used by no headword; it begins %2")
                             .arg(d)
@@ -134,9 +135,9 @@ QString headwordAsText(const TDictionary &dictionary, const TDictWord &word)
 {
     QStringList lines {captionWithStress(word.Caption()), QString()};
     const TWordDescription &description = *dictionary.GetDescription(word.DescIndex());
-    for (const auto &line : description.lines()) {
+    description.forEachLine([&](const TDescriptionLine &line, bool) {
         QString text;
-        for (const auto &e : line->elements()) {
+        for (const auto &e : line.elements()) {
             switch (e->kind()) {
             case ElementKind::Link:
                 text += u'[' + terminalText(linkOf(*e).Text()) + u']';
@@ -153,7 +154,7 @@ QString headwordAsText(const TDictionary &dictionary, const TDictWord &word)
             }
         }
         lines += text;
-    }
+    });
     // The program shows the block only when another headword shares the description.
     if (description.synonyms().size() >= 2) {
         lines += {QString(), QStringLiteral("Синонимы:")};

@@ -96,9 +96,9 @@ QStringList styleWarnings(const TDictionary &dictionary)
     }
 
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
-        const auto &lines = dictionary.GetDescription(d)->lines();
-        for (size_t l = 0; l < lines.size(); ++l) {
-            for (const auto &e : lines[l]->elements()) {
+        int l = 0;
+        dictionary.GetDescription(d)->forEachLine([&](const TDescriptionLine &line, bool) {
+            for (const auto &e : line.elements()) {
                 if (e->kind() != ElementKind::Link)
                     continue;
                 const TRefElement *link = &linkOf(*e);
@@ -114,7 +114,8 @@ QStringList styleWarnings(const TDictionary &dictionary)
                                 .arg(quoted(link->Text()), quoted(target->Caption()))
                                 .arg(target->WordId());
             }
-        }
+            ++l;
+        });
     }
     return warnings;
 }

@@ -169,14 +169,14 @@ private:
             lines.append(QStringLiteral("---"));
         for (const TDictWord *w : words)
             lines.append(headwordLine(*w));
-        for (const auto &line : description.lines()) {
-            const uint8_t flag = line->Justify();
+        description.forEachLine([&](const TDescriptionLine &line, bool) {
+            const uint8_t flag = line.Justify();
             QString prefix = flag == 1   ? QStringLiteral(">")
                              : flag == 0 ? QStringLiteral(".")
                                          : QStringLiteral("!%1").arg(flag);
-            const QString content = lineContent(*line);
+            const QString content = lineContent(line);
             lines.append(content.isEmpty() ? prefix : prefix + u' ' + content);
-        }
+        });
     }
 
     QString headwordLine(const TDictWord &w) const
