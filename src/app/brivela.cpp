@@ -320,7 +320,7 @@ void TBrivela::LoadWordBase()
     }
 }
 
-TDictUnit *TBrivela::currentUnit() const
+const TDictUnit *TBrivela::currentUnit() const
 {
     const int tab = ui->TeTabControl1->currentIndex();
     if (tab < 0)

@@ -127,7 +127,7 @@ private:
     void selectTabQuietly(int index);
     void selectRow(int row);
     int selectedRow() const;
-    TDictUnit *currentUnit() const;
+    const TDictUnit *currentUnit() const;
     // A message of the window's message dialog: the given icon and OK only.
     int showMessage(const QString &text, const char *caption, QMessageBox::Icon icon);
 

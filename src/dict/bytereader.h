@@ -79,6 +79,17 @@ public:
 
     void skipAll() { m_pos = m_data.size(); }
 
+    // What is left to read, for a reader that walks it faster than byte by
+    // byte and then skips what it has walked.
+    QByteArrayView rest() const { return m_data.sliced(m_pos); }
+    void skip(qsizetype n)
+    {
+        need(n);
+        m_pos += n;
+    }
+    // The bytes read since position `from`.
+    QByteArrayView readSince(qsizetype from) const { return m_data.sliced(from, m_pos - from); }
+
 private:
     void need(qsizetype n) const
     {

@@ -2,6 +2,9 @@
 
 #include "dict/elements.h"
 
+#include <QByteArrayView>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,29 +41,54 @@ private:
 };
 
 // A description: its lines, and one link for every headword that uses it.
+//
+// A description read from a word base stays as its bytes in the dictionary
+// (checked when the word base was loaded) until something asks for its lines
+// or synonyms: only then are its elements built, and they are kept from then
+// on. A description built in memory (appendLine, AddSynonym) holds its parts
+// from the start.
 class TWordDescription
 {
 public:
     using Lines = std::vector<std::unique_ptr<TDescriptionLine>>;
     using Synonyms = std::vector<std::unique_ptr<TRefElement>>;
 
+    TWordDescription();
+    ~TWordDescription();
+    TWordDescription(TWordDescription &&) noexcept;
+    TWordDescription &operator=(TWordDescription &&) noexcept;
+
     void Clear();
+    // Reads the lines of one description and leaves the stream just past it.
     void LoadFromStream(ByteReader &stream);
-    void AddSynonym(std::unique_ptr<TRefElement> link) { FSynonyms.push_back(std::move(link)); }
+    void AddSynonym(std::unique_ptr<TRefElement> link);
 
     // Replaces the pane's page by this description, shown for the headword
     // shownWordId (which is left out of the synonyms block).
     void ShowDescription(DescriptionPane &pane, int32_t shownWordId);
 
-    const Lines &lines() const { return FLines; }
-    const Synonyms &synonyms() const { return FSynonyms; }
+    const Lines &lines() const;
+    const Synonyms &synonyms() const;
+    // How many headwords use the description (without building their links).
+    int synonymCount() const;
+    void appendLine(std::unique_ptr<TDescriptionLine> line);
     // Visits the lines in order without keeping them: a tool walking every
     // description of a large word base goes through this, so that the
     // descriptions it has seen cost nothing once it has moved on.
     void forEachLine(const std::function<void(const TDescriptionLine &line, bool last)> &visit) const;
-    void appendLine(std::unique_ptr<TDescriptionLine> line) { FLines.push_back(std::move(line)); }
 
 private:
-    Lines FLines;
-    Synonyms FSynonyms;
+    friend class TDictionary;
+    struct Parts;
+    struct Stored;
+
+    Parts &parts() const;
+    QByteArrayView storedBytes() const;
+
+    // Set for a description read by a dictionary: where its bytes and its
+    // headwords are kept. Null for one built in memory.
+    const Stored *FStored = nullptr;
+    uint32_t FBegin = 0; // offset of its bytes in the stored section
+    uint32_t FFirstSynonym = 0; // its first headword in the stored synonym list
+    mutable std::unique_ptr<Parts> FParts; // null until built
 };

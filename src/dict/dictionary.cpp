@@ -6,7 +6,12 @@
 #include "text/ansi.h"
 #include "text/stringlist.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 using namespace sectionformat;
@@ -53,35 +58,128 @@ void TDescriptionLine::LoadFromStream(ByteReader &stream)
     }
 }
 
+// What a description holds once built: its elements and its synonym links.
+struct TWordDescription::Parts {
+    Lines lines;
+    Synonyms synonyms;
+    bool linesBuilt = false;
+    bool synonymsBuilt = false;
+};
+
+TWordDescription::TWordDescription() = default;
+TWordDescription::~TWordDescription() = default;
+TWordDescription::TWordDescription(TWordDescription &&) noexcept = default;
+TWordDescription &TWordDescription::operator=(TWordDescription &&) noexcept = default;
+
+TWordDescription::Parts &TWordDescription::parts() const
+{
+    if (!FParts) {
+        FParts = std::make_unique<Parts>();
+        // A description built in memory has all its parts from the start.
+        FParts->linesBuilt = FParts->synonymsBuilt = !FStored;
+    }
+    return *FParts;
+}
+
+QByteArrayView TWordDescription::storedBytes() const
+{
+    const size_t index = size_t(this - FStored->descriptions.data());
+    const uint32_t end
+        = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FBegin : FStored->descriptionsEnd;
+    return QByteArrayView(FStored->bytes).sliced(FBegin, end - FBegin);
+}
+
 void TWordDescription::Clear()
 {
-    FLines.clear();
-    FSynonyms.clear();
+    FStored = nullptr;
+    FParts.reset();
 }
 
 void TWordDescription::LoadFromStream(ByteReader &stream)
 {
     Clear();
+    Lines &lines = parts().lines;
     for (;;) {
         auto line = std::make_unique<TDescriptionLine>();
         line->LoadFromStream(stream);
-        FLines.push_back(std::move(line));
+        lines.push_back(std::move(line));
         stream.stepBack();
         if (stream.readByte() == EndOfDescription)
             return;
     }
 }
 
-void TWordDescription::forEachLine(const std::function<void(const TDescriptionLine &, bool)> &visit) const
+void TWordDescription::AddSynonym(std::unique_ptr<TRefElement> link)
 {
-    for (size_t l = 0; l < FLines.size(); ++l)
-        visit(*FLines[l], l + 1 == FLines.size());
+    synonyms(); // a stored description builds its links first
+    parts().synonyms.push_back(std::move(link));
 }
 
-void TDictUnit::Add(int32_t wordId, int32_t descIndex, const QByteArray &caption)
+void TWordDescription::appendLine(std::unique_ptr<TDescriptionLine> line)
 {
-    FWords.push_back(std::make_unique<TDictWord>(wordId, descIndex, caption));
-    FSearchKeys.clear();
+    lines(); // a stored description builds its lines first
+    parts().lines.push_back(std::move(line));
+}
+
+const TWordDescription::Lines &TWordDescription::lines() const
+{
+    Parts &p = parts();
+    if (!p.linesBuilt) {
+        // The bytes were checked at load: reading them again cannot fail.
+        ByteReader reader(storedBytes());
+        for (;;) {
+            auto line = std::make_unique<TDescriptionLine>();
+            line->LoadFromStream(reader);
+            p.lines.push_back(std::move(line));
+            if (reader.atEnd())
+                break;
+        }
+        p.linesBuilt = true;
+    }
+    return p.lines;
+}
+
+const TWordDescription::Synonyms &TWordDescription::synonyms() const
+{
+    Parts &p = parts();
+    if (!p.synonymsBuilt) {
+        const int count = synonymCount();
+        p.synonyms.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const TDictWord *word = FStored->synonyms[FFirstSynonym + size_t(i)];
+            QByteArray text = word->Caption();
+            text.replace(StressMark, QByteArray());
+            p.synonyms.push_back(std::make_unique<TRefElement>(word->WordId(), std::move(text)));
+        }
+        p.synonymsBuilt = true;
+    }
+    return p.synonyms;
+}
+
+int TWordDescription::synonymCount() const
+{
+    if (!FStored || (FParts && FParts->synonymsBuilt))
+        return int(synonyms().size());
+    const size_t index = size_t(this - FStored->descriptions.data());
+    const size_t end = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FFirstSynonym
+                                                                : FStored->synonyms.size();
+    return int(end - FFirstSynonym);
+}
+
+void TWordDescription::forEachLine(const std::function<void(const TDescriptionLine &, bool)> &visit) const
+{
+    if (!FStored || (FParts && FParts->linesBuilt)) {
+        const Lines &all = lines();
+        for (size_t l = 0; l < all.size(); ++l)
+            visit(*all[l], l + 1 == all.size());
+        return;
+    }
+    ByteReader reader(storedBytes());
+    TDescriptionLine line;
+    do {
+        line.LoadFromStream(reader);
+        visit(line, reader.atEnd());
+    } while (!reader.atEnd());
 }
 
 const std::vector<QCollatorSortKey> &TDictUnit::SearchKeys() const
@@ -89,17 +187,93 @@ const std::vector<QCollatorSortKey> &TDictUnit::SearchKeys() const
     if (FSearchKeys.size() != FWords.size()) {
         FSearchKeys.clear();
         FSearchKeys.reserve(FWords.size());
-        for (const auto &word : FWords)
-            FSearchKeys.push_back(AnsiSortKey(searchKey(word->Caption())));
+        for (const TDictWord &word : FWords)
+            FSearchKeys.push_back(AnsiSortKey(searchKey(word.Caption())));
     }
     return FSearchKeys;
+}
+
+namespace {
+
+// Walks one stored description from the start of `bytes` and gives its length,
+// checking it the way the element reader reads it: a line is a flag byte and
+// elements up to LineFollows or EndOfDescription; a link is LinkMark, four
+// bytes of word id, its text and LinkMark. Only running out of bytes can break
+// it. Nothing is allocated, so a load costs no memory per element.
+qsizetype descriptionLength(QByteArrayView bytes)
+{
+    const auto *begin = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *p = begin;
+    const uchar *const end = begin + bytes.size();
+    for (;;) {
+        if (p == end)
+            throw LoadError(LoadMessages::truncated());
+        ++p; // the justify flag
+        for (;;) {
+            if (p == end)
+                throw LoadError(LoadMessages::truncated());
+            const uchar c = *p++;
+            if (c == EndOfDescription)
+                return p - begin;
+            if (c == LineFollows)
+                break;
+            if (c == kLink) {
+                if (end - p < 4)
+                    throw LoadError(LoadMessages::truncated());
+                p += 4;
+                const void *close = std::memchr(p, kLink, size_t(end - p));
+                if (!close)
+                    throw LoadError(LoadMessages::truncated());
+                p = static_cast<const uchar *>(close) + 1;
+            }
+        }
+    }
+}
+
+// The length of a headword's caption at the start of `bytes`, without its
+// ending NUL.
+qsizetype captionLength(QByteArrayView bytes)
+{
+    const void *nul = std::memchr(bytes.data(), EndOfCaption, size_t(bytes.size()));
+    if (!nul)
+        throw LoadError(LoadMessages::truncated());
+    return static_cast<const char *>(nul) - bytes.data();
+}
+
+} // namespace
+
+TDictionary::TDictionary() = default;
+TDictionary::~TDictionary() = default;
+
+TDictionary::TDictionary(TDictionary &&other) noexcept { swap(other); }
+
+TDictionary &TDictionary::operator=(TDictionary &&other) noexcept
+{
+    Clear();
+    swap(other);
+    return *this;
+}
+
+void TDictionary::swap(TDictionary &other) noexcept
+{
+    std::swap(FDescCount, other.FDescCount);
+    std::swap(FWordCount, other.FWordCount);
+    FUnits.swap(other.FUnits);
+    FStored.swap(other.FStored);
+}
+
+TWordDescription *TDictionary::GetDescription(int32_t index) const
+{
+    if (!FStored)
+        throw std::out_of_range("no description");
+    return &FStored->descriptions.at(size_t(index));
 }
 
 void TDictionary::Clear()
 {
     for (auto &unit : FUnits)
         unit.reset();
-    FDescriptions.clear();
+    FStored.reset();
     FDescCount = 0;
     FWordCount = 0;
 }
@@ -107,41 +281,76 @@ void TDictionary::Clear()
 void TDictionary::LoadFromStream(ByteReader &stream)
 {
     Clear();
-    FDescCount = stream.readCount(MinDescriptionBytes);
-    FDescriptions.reserve(size_t(FDescCount));
-    for (int32_t i = 0; i < FDescCount; ++i) {
-        FDescriptions.push_back(std::make_unique<TWordDescription>());
-        FDescriptions.back()->LoadFromStream(stream);
-    }
-    FWordCount = stream.readCount(MinHeadwordBytes);
-    for (int32_t j = 0; j < FWordCount; ++j) {
-        const int32_t descIndex = stream.readInt32();
-        if (descIndex < 0 || descIndex >= FDescCount)
-            throw LoadError(LoadMessages::badDescriptionIndex());
-        QByteArray caption;
-        for (uint8_t b = stream.readByte(); b != EndOfCaption; b = stream.readByte())
-            caption.append(char(b));
-        auto &unit = FUnits[LetterOf(caption)];
-        if (!unit)
-            unit = std::make_unique<TDictUnit>();
-        unit->Add(j, descIndex, caption);
-    }
-    buildSynonyms();
-}
+    const qsizetype sectionStart = stream.pos();
 
-void TDictionary::buildSynonyms()
-{
+    // First the whole section is checked and measured, keeping only where
+    // each description starts and how many headwords use it.
+    auto stored = std::make_unique<TWordDescription::Stored>();
+    const int32_t descCount = stream.readCount(MinDescriptionBytes);
+    stored->descriptions.reserve(size_t(descCount));
+    for (int32_t i = 0; i < descCount; ++i) {
+        TWordDescription &d = stored->descriptions.emplace_back();
+        d.FStored = stored.get();
+        d.FBegin = uint32_t(stream.pos() - sectionStart);
+        stream.skip(descriptionLength(stream.rest()));
+    }
+    stored->descriptionsEnd = uint32_t(stream.pos() - sectionStart);
+
+    const int32_t wordCount = stream.readCount(MinHeadwordBytes);
+    const qsizetype headwordsStart = stream.pos();
+    std::array<int32_t, 256> bucketSizes {};
+    for (int32_t j = 0; j < wordCount; ++j) {
+        const int32_t descIndex = stream.readInt32();
+        if (descIndex < 0 || descIndex >= descCount)
+            throw LoadError(LoadMessages::badDescriptionIndex());
+        const qsizetype length = captionLength(stream.rest());
+        ++bucketSizes[LetterOf(stream.rest().first(length))];
+        ++stored->descriptions[size_t(descIndex)].FFirstSynonym; // counted here, placed below
+        stream.skip(length + 1);
+    }
+
+    // The section is sound: keep its bytes, then lay the model over them.
+    stored->bytes = stream.readSince(sectionStart).toByteArray();
+    // Each description's headwords sit together in the synonym list.
+    uint32_t firstSynonym = 0;
+    for (TWordDescription &d : stored->descriptions)
+        firstSynonym += std::exchange(d.FFirstSynonym, firstSynonym);
+
+    for (int letter = 0; letter < 256; ++letter) {
+        if (bucketSizes[size_t(letter)] == 0)
+            continue;
+        FUnits[size_t(letter)] = std::make_unique<TDictUnit>();
+        FUnits[size_t(letter)]->FWords.reserve(size_t(bucketSizes[size_t(letter)]));
+    }
+    const char *section = stored->bytes.constData();
+    qsizetype pos = headwordsStart - sectionStart;
+    for (int32_t j = 0; j < wordCount; ++j) {
+        const int32_t descIndex = qFromLittleEndian<int32_t>(section + pos);
+        pos += 4;
+        const auto length = qsizetype(std::strlen(section + pos));
+        // The caption stays in the kept bytes, which end it with its NUL.
+        const QByteArray caption = QByteArray::fromRawData(section + pos, length);
+        FUnits[LetterOf(caption)]->FWords.emplace_back(j, descIndex, caption);
+        pos += length + 1;
+    }
+
+    // The synonym links of a description follow the buckets' letter order,
+    // then each bucket's order. Each description's first place moves on as
+    // it is filled, then moves back.
+    stored->synonyms.resize(size_t(wordCount));
     for (const auto &unit : FUnits) {
         if (!unit)
             continue;
-        for (int i = 0; i < unit->Count(); ++i) {
-            const TDictWord *word = unit->GetWord(i);
-            QByteArray text = word->Caption();
-            text.replace(StressMark, QByteArray());
-            FDescriptions[size_t(word->DescIndex())]->AddSynonym(
-                std::make_unique<TRefElement>(word->WordId(), std::move(text)));
-        }
+        for (const TDictWord &word : unit->FWords)
+            stored->synonyms[stored->descriptions[size_t(word.DescIndex())].FFirstSynonym++] = &word;
     }
+    uint32_t filled = 0;
+    for (TWordDescription &d : stored->descriptions)
+        filled = std::exchange(d.FFirstSynonym, filled);
+
+    FStored = std::move(stored);
+    FDescCount = descCount;
+    FWordCount = wordCount;
 }
 
 uint8_t TDictionary::LetterOf(QByteArrayView caption)
@@ -172,10 +381,8 @@ std::vector<const TDictWord *> TDictionary::wordsById() const
     for (const auto &unit : FUnits) {
         if (!unit)
             continue;
-        for (int i = 0; i < unit->Count(); ++i) {
-            const TDictWord *w = unit->GetWord(i);
-            words[size_t(w->WordId())] = w;
-        }
+        for (const TDictWord &w : unit->FWords)
+            words[size_t(w.WordId())] = &w;
     }
     return words;
 }

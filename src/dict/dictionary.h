@@ -16,7 +16,8 @@ class CaptionCanvas;
 class StringList;
 
 // A headword: its word id, the description it uses, and its caption with the
-// stress marks ('|' before the stressed letter).
+// stress marks ('|' before the stressed letter). A headword read from a word
+// base refers to its caption in the dictionary's bytes instead of copying it.
 class TDictWord
 {
 public:
@@ -24,7 +25,6 @@ public:
         : FWordId(wordId), FDescIndex(descIndex), FCaption(std::move(caption))
     {
     }
-    virtual ~TDictWord() = default;
 
     int32_t WordId() const { return FWordId; }
     int32_t DescIndex() const { return FDescIndex; }
@@ -32,7 +32,7 @@ public:
 
     // Paints the caption at (x, y) within rect, the stressed letters in the
     // accent colour.
-    virtual void Draw(CaptionCanvas &canvas, const QRect &rect, int x, int y, bool selected) const;
+    void Draw(CaptionCanvas &canvas, const QRect &rect, int x, int y, bool selected) const;
 
 private:
     int32_t FWordId;
@@ -44,9 +44,8 @@ private:
 class TDictUnit
 {
 public:
-    void Add(int32_t wordId, int32_t descIndex, const QByteArray &caption);
     int32_t Count() const { return int32_t(FWords.size()); }
-    TDictWord *GetWord(int index) const { return FWords.at(size_t(index)).get(); }
+    const TDictWord *GetWord(int index) const { return &FWords.at(size_t(index)); }
 
     // The headwords' search keys (dict/search.h) as collation keys, prepared
     // at the bucket's first search: a keystroke then compares bytes instead
@@ -54,27 +53,38 @@ public:
     const std::vector<QCollatorSortKey> &SearchKeys() const;
 
 private:
-    std::vector<std::unique_ptr<TDictWord>> FWords;
+    friend class TDictionary;
+
+    std::vector<TDictWord> FWords;
     mutable std::vector<QCollatorSortKey> FSearchKeys; // empty until the first search
+};
+
+// What a dictionary keeps of its section: the bytes, the descriptions over
+// them and the headwords of every description, grouped by description.
+struct TWordDescription::Stored {
+    QByteArray bytes;
+    std::vector<TWordDescription> descriptions;
+    uint32_t descriptionsEnd = 0; // offset just past the last description
+    std::vector<const TDictWord *> synonyms;
 };
 
 // The whole dictionary: descriptions, headwords grouped into 256 letter
 // buckets, and the synonym links between headwords sharing a description.
+//
+// The model is kept small for large word bases: the section's bytes are held
+// once; a headword is a small record whose caption points into them; a
+// description is an offset into them, checked at load and turned into
+// elements only when asked for.
 class TDictionary
 {
 public:
-    TDictionary() = default;
+    TDictionary();
     TDictionary(const TDictionary &) = delete;
     TDictionary &operator=(const TDictionary &) = delete;
     // A moved-from dictionary is empty.
-    TDictionary(TDictionary &&other) noexcept { swap(other); }
-    TDictionary &operator=(TDictionary &&other) noexcept
-    {
-        Clear();
-        swap(other);
-        return *this;
-    }
-    ~TDictionary() { Clear(); }
+    TDictionary(TDictionary &&other) noexcept;
+    TDictionary &operator=(TDictionary &&other) noexcept;
+    ~TDictionary();
 
     // Reads one whole dictionary section and leaves the stream just past it.
     // Throws LoadError on data that breaks the format.
@@ -87,26 +97,19 @@ public:
     // One one-letter caption per present bucket, in letter order.
     void FillTabs(StringList &tabs) const;
 
-    TDictUnit *GetUnit(uint8_t letter) const { return FUnits[letter].get(); }
+    const TDictUnit *GetUnit(uint8_t letter) const { return FUnits[letter].get(); }
     int32_t WordCount() const { return FWordCount; }
     int32_t DescCount() const { return FDescCount; }
-    TWordDescription *GetDescription(int32_t index) const { return FDescriptions.at(size_t(index)).get(); }
+    TWordDescription *GetDescription(int32_t index) const;
 
     // Every headword, by word id.
     std::vector<const TDictWord *> wordsById() const;
 
 private:
-    void buildSynonyms();
-    void swap(TDictionary &other) noexcept
-    {
-        std::swap(FDescCount, other.FDescCount);
-        std::swap(FWordCount, other.FWordCount);
-        FUnits.swap(other.FUnits);
-        FDescriptions.swap(other.FDescriptions);
-    }
+    void swap(TDictionary &other) noexcept;
 
     int32_t FDescCount = 0;
     int32_t FWordCount = 0;
     std::array<std::unique_ptr<TDictUnit>, 256> FUnits;
-    std::vector<std::unique_ptr<TWordDescription>> FDescriptions;
+    std::unique_ptr<TWordDescription::Stored> FStored;
 };

@@ -100,11 +100,12 @@ void TWordDescription::ShowDescription(DescriptionPane &pane, int32_t shownWordI
     }
 
     int y = kTopMargin;
-    for (const auto &line : FLines) {
+    for (const auto &line : lines()) {
         line->Layout(pane, y);
         y += line->Height();
     }
-    if (FSynonyms.size() < 2)
+    const Synonyms &links = synonyms();
+    if (links.size() < 2)
         return;
 
     DescriptionLabel *heading = pane.makeLabel();
@@ -117,7 +118,7 @@ void TWordDescription::ShowDescription(DescriptionPane &pane, int32_t shownWordI
     y += h;
     heading->setTop(y);
     y += h;
-    for (const auto &link : FSynonyms) {
+    for (const auto &link : links) {
         if (link->WordId() == shownWordId)
             continue;
         link->Place(pane, kLeftMargin, y);

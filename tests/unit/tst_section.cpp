@@ -12,27 +12,39 @@ using namespace testbase;
 
 namespace {
 
-// A compact picture of a parsed description: "J<flag>:" per line, then T(text),
-// S, I, L(id,text) per element; lines separated by " | ".
-QByteArray picture(const TWordDescription &d)
+// A compact picture of a parsed line: "J<flag>:", then T(text), S, I,
+// L(id,text) per element.
+QByteArray picture(const TDescriptionLine &line)
 {
-    QByteArray out;
-    for (const auto &line : d.lines()) {
-        if (!out.isEmpty())
-            out += " | ";
-        out += "J" + QByteArray::number(line->Justify()) + ":";
-        for (const auto &e : line->elements()) {
-            if (auto *l = dynamic_cast<const TRefElement *>(e.get()))
-                out += " L(" + QByteArray::number(l->WordId()) + "," + l->Text() + ")";
-            else if (auto *t = dynamic_cast<const TTextElement *>(e.get()))
-                out += " T(" + t->Text() + ")";
-            else if (dynamic_cast<const TSpaceElement *>(e.get()))
-                out += " S";
-            else
-                out += " I";
-        }
+    QByteArray out = "J" + QByteArray::number(line.Justify()) + ":";
+    for (const auto &e : line.elements()) {
+        if (auto *l = dynamic_cast<const TRefElement *>(e.get()))
+            out += " L(" + QByteArray::number(l->WordId()) + "," + l->Text() + ")";
+        else if (auto *t = dynamic_cast<const TTextElement *>(e.get()))
+            out += " T(" + t->Text() + ")";
+        else if (dynamic_cast<const TSpaceElement *>(e.get()))
+            out += " S";
+        else
+            out += " I";
     }
     return out;
+}
+
+// The lines of a description as the model keeps them, separated by " | ".
+QByteArray picture(const TWordDescription &d)
+{
+    QByteArrayList lines;
+    for (const auto &line : d.lines())
+        lines += picture(*line);
+    return lines.join(" | ");
+}
+
+// The same, through the visit that keeps nothing; the last line is marked.
+QByteArray visitedPicture(const TWordDescription &d)
+{
+    QByteArrayList lines;
+    d.forEachLine([&](const TDescriptionLine &line, bool last) { lines += picture(line) + (last ? "." : ""); });
+    return lines.join(" | ");
 }
 
 void load(TDictionary &dict, const QByteArray &bytes)
@@ -83,7 +95,11 @@ private slots:
         TDictionary dict;
         const QByteArray data = section({description}, {{0, "\xC0"}});
         load(dict, data);
+        // Visiting the stored bytes, building the lines, then visiting the
+        // built lines all read the same.
+        QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
         QCOMPARE(picture(*dict.GetDescription(0)), expected);
+        QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
         // Writing the model back gives the very same bytes.
         QCOMPARE(writeDictionarySection(dict), data);
     }
@@ -142,6 +158,31 @@ private slots:
         QCOMPARE(syn[2]->WordId(), 0);
         QCOMPARE(dict.GetDescription(1)->synonyms().size(), size_t(2));
         QVERIFY(dict.GetDescription(2)->synonyms().empty());
+        // Counted alike before the links are built.
+        TDictionary fresh;
+        load(fresh, data);
+        QCOMPARE(fresh.GetDescription(0)->synonymCount(), 3);
+        QCOMPARE(fresh.GetDescription(1)->synonymCount(), 2);
+        QCOMPARE(fresh.GetDescription(2)->synonymCount(), 0);
+    }
+
+    // The model refers into the bytes it keeps: a moved dictionary takes them
+    // along, whatever was built before the move and whatever after.
+    void movedDictionaryKeepsItsBytes()
+    {
+        auto first = std::make_unique<TDictionary>();
+        load(*first, section({bytes("\0a b\0"), bytes("\1c\n\0d\0")}, {{1, "\xC0|\xE1"}, {0, "\xC1"}, {1, "x"}}));
+        QCOMPARE(picture(*first->GetDescription(0)), QByteArray("J0: T(a) S T(b)"));
+        TDictionary moved(std::move(*first));
+        first.reset();
+        QCOMPARE(moved.GetUnit(0xC0)->GetWord(0)->Caption(), QByteArray("\xC0|\xE1"));
+        QCOMPARE(moved.GetUnit('@')->GetWord(0)->Caption(), QByteArray("x"));
+        QCOMPARE(picture(*moved.GetDescription(0)), QByteArray("J0: T(a) S T(b)"));
+        QCOMPARE(picture(*moved.GetDescription(1)), QByteArray("J1: T(c) | J0: T(d)"));
+        const auto &links = moved.GetDescription(1)->synonyms();
+        QCOMPARE(links.size(), size_t(2));
+        QCOMPARE(links[0]->Text(), QByteArray("x"));
+        QCOMPARE(links[1]->Text(), QByteArray("\xC0\xE1"));
     }
 
     void emptyDictionary()
