@@ -29,12 +29,12 @@ struct WordBase {
 // The file name of the word base beside the executable.
 inline constexpr char WordBaseFileName[] = "brivela.dat";
 
-// A word base is a few megabytes at most (8 MB hold some 30,000 headwords; the
-// bundled one is 320 KB). A larger file is refused before it is read: the model
-// takes up to some 80 bytes of memory per byte of a hostile file, so this also
-// bounds what one can cost (about 600 MB). The authoring tool holds its sources
-// and its output to the same limit.
-inline constexpr qint64 MaxWordBaseSize = 8LL * 1024 * 1024;
+// The largest word base read: 64 MB hold some 300,000 headwords of real
+// cards (the bundled one is 320 KB). A larger file is refused before it is
+// read. The model costs at most some 16 bytes of memory per byte of even a
+// hostile file, so this also bounds what one can cost (about 1 GB). The
+// authoring tool holds its sources and its output to the same limit.
+inline constexpr qint64 MaxWordBaseSize = 64LL * 1024 * 1024;
 
 // The bytes of the file at `path`, reporting the opening and reading steps.
 // Throws LoadError "Cannot open file <path>" when it cannot be read, and the
