@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
-// A read position over a payload held in memory (not owned: the bytes must
-// outlive the reader). Every read is bounds-checked:
-// reading past the end throws LoadError instead of yielding short data.
+// A read position over a payload held in memory. Every read is
+// bounds-checked: reading past the end throws LoadError instead of yielding
+// short data. Over a view the bytes must outlive the reader; over a QByteArray
+// the reader shares it, and can hand it on to keep (keepSince).
 class ByteReader
 {
 public:
     explicit ByteReader(QByteArrayView data) : m_data(data) { }
+    explicit ByteReader(const QByteArray &data) : m_shared(data), m_data(m_shared) { }
 
     qsizetype pos() const { return m_pos; }
     qsizetype remaining() const { return m_data.size() - m_pos; }
@@ -90,6 +92,19 @@ public:
     // The bytes read since position `from`.
     QByteArrayView readSince(qsizetype from) const { return m_data.sliced(from, m_pos - from); }
 
+    // The bytes read since `from`, to keep: the shared array itself (they
+    // start at `offset` in it) when the reader has one, else a copy of them.
+    struct Kept {
+        QByteArray bytes;
+        qsizetype offset = 0;
+    };
+    Kept keepSince(qsizetype from) const
+    {
+        if (!m_shared.isNull())
+            return {m_shared, from};
+        return {readSince(from).toByteArray(), 0};
+    }
+
 private:
     void need(qsizetype n) const
     {
@@ -97,6 +112,7 @@ private:
             throw LoadError(LoadMessages::truncated());
     }
 
+    QByteArray m_shared; // declared first: m_data may view it
     QByteArrayView m_data;
     qsizetype m_pos = 0;
 };

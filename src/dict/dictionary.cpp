@@ -86,7 +86,7 @@ QByteArrayView TWordDescription::storedBytes() const
     const size_t index = size_t(this - FStored->descriptions.data());
     const uint32_t end
         = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FBegin : FStored->descriptionsEnd;
-    return QByteArrayView(FStored->bytes).sliced(FBegin, end - FBegin);
+    return QByteArrayView(FStored->bytes).sliced(FStored->offset + FBegin, end - FBegin);
 }
 
 void TWordDescription::Clear()
@@ -309,8 +309,11 @@ void TDictionary::LoadFromStream(ByteReader &stream)
         stream.skip(length + 1);
     }
 
-    // The section is sound: keep its bytes, then lay the model over them.
-    stored->bytes = stream.readSince(sectionStart).toByteArray();
+    // The section is sound: keep its bytes (shared with the stream's array
+    // when it has one), then lay the model over them.
+    ByteReader::Kept kept = stream.keepSince(sectionStart);
+    stored->bytes = std::move(kept.bytes);
+    stored->offset = kept.offset;
     // Each description's headwords sit together in the synonym list.
     uint32_t firstSynonym = 0;
     for (TWordDescription &d : stored->descriptions)
@@ -322,7 +325,7 @@ void TDictionary::LoadFromStream(ByteReader &stream)
         FUnits[size_t(letter)] = std::make_unique<TDictUnit>();
         FUnits[size_t(letter)]->FWords.reserve(size_t(bucketSizes[size_t(letter)]));
     }
-    const char *section = stored->bytes.constData();
+    const char *section = stored->bytes.constData() + stored->offset;
     qsizetype pos = headwordsStart - sectionStart;
     for (int32_t j = 0; j < wordCount; ++j) {
         const int32_t descIndex = qFromLittleEndian<int32_t>(section + pos);

@@ -62,7 +62,8 @@ private:
 // What a dictionary keeps of its section: the bytes, the descriptions over
 // them and the headwords of every description, grouped by description.
 struct TWordDescription::Stored {
-    QByteArray bytes;
+    QByteArray bytes; // the section's bytes, or a payload holding them from `offset` on
+    qsizetype offset = 0;
     std::vector<TWordDescription> descriptions;
     uint32_t descriptionsEnd = 0; // offset just past the last description
     std::vector<const TDictWord *> synonyms;

@@ -47,7 +47,7 @@ void appendCounted(QByteArray &out, const QByteArray &text)
 
 } // namespace
 
-WordBase readPayload(QByteArrayView payload, const LoadProgress &progress, RawWordBase *stored)
+WordBase readPayload(const QByteArray &payload, const LoadProgress &progress, RawWordBase *stored)
 {
     WordBase base;
     ByteReader stream(payload);
@@ -66,7 +66,7 @@ WordBase readPayload(QByteArrayView payload, const LoadProgress &progress, RawWo
     const qsizetype sectionStart = stream.pos();
     base.FDictionary.LoadFromStream(stream);
     if (stored)
-        stored->dictionary = payload.sliced(sectionStart, stream.pos() - sectionStart).toByteArray();
+        stored->dictionary = payload.sliced(sectionStart, stream.pos() - sectionStart);
 
     const struct {
         const char *progress;
@@ -92,7 +92,7 @@ WordBase readPayload(QByteArrayView payload, const LoadProgress &progress, RawWo
     report(progress, "Loading refused words...");
     base.FRefusedWords.setText(readCounted(stream, stored ? &stored->refused : nullptr));
     if (stored)
-        stored->trailing = payload.sliced(stream.pos()).toByteArray();
+        stored->trailing = payload.sliced(stream.pos());
     return base;
 }
 

@@ -57,7 +57,9 @@ using LoadProgress = std::function<void(const QString &text)>;
 // progress text. When `stored` is given it also receives every field as
 // stored. Throws LoadError with the message to show on data that breaks the
 // format.
-WordBase readPayload(QByteArrayView payload, const LoadProgress &progress = {}, RawWordBase *stored = nullptr);
+// The dictionary keeps sharing the payload's array rather than copying its
+// section.
+WordBase readPayload(const QByteArray &payload, const LoadProgress &progress = {}, RawWordBase *stored = nullptr);
 
 // The plain payload of the fields (the current format version): the inverse of
 // the stored fields that readPayload gives.
