@@ -4,17 +4,16 @@
 // the MAC (the same 16 rounds a block).
 #include "benchmain.h"
 #include "crypt/gost.h"
+#include "gcryptbaseline.h"
 #include "wordbase/container.h"
 
 #include <benchmark/benchmark.h>
 
-#include <gcrypt.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
+
+using gcryptbaseline::check;
 
 constexpr size_t BufferBytes = size_t(32) << 20;
 constexpr int32_t BufferBlocks = int32_t(BufferBytes / 8);
@@ -31,44 +30,6 @@ std::vector<uint32_t> makeWords(size_t count)
         w = x;
     }
     return words;
-}
-
-void check(gcry_error_t err, const char *what)
-{
-    if (err != 0) {
-        fprintf(stderr, "%s: %s\n", what, gcry_strerror(err));
-        std::abort();
-    }
-}
-
-// The word base key as libgcrypt takes it: K0 first, each word little-endian.
-std::vector<unsigned char> gcryptKey()
-{
-    std::vector<unsigned char> key(32);
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 4; ++b)
-            key[size_t(4 * i + b)] = static_cast<unsigned char>(gost::CipherKey[i] >> (8 * b));
-    return key;
-}
-
-gcry_cipher_hd_t openGcryptEcb()
-{
-    gcry_cipher_hd_t h;
-    check(gcry_cipher_open(&h, GCRY_CIPHER_GOST28147, GCRY_CIPHER_MODE_ECB, 0), "gcry_cipher_open");
-    check(gcry_cipher_ctl(h, GCRYCTL_SET_SBOX, const_cast<char *>("1.2.643.2.2.30.0"), 0), "set sbox");
-    const auto key = gcryptKey();
-    check(gcry_cipher_setkey(h, key.data(), key.size()), "gcry_cipher_setkey");
-    return h;
-}
-
-gcry_mac_hd_t openGcryptImit()
-{
-    gcry_mac_hd_t h;
-    check(gcry_mac_open(&h, GCRY_MAC_GOST28147_IMIT, 0, nullptr), "gcry_mac_open");
-    check(gcry_mac_ctl(h, GCRYCTL_SET_SBOX, const_cast<char *>("1.2.643.2.2.30.0"), 0), "set sbox");
-    const auto key = gcryptKey();
-    check(gcry_mac_setkey(h, key.data(), key.size()), "gcry_mac_setkey");
-    return h;
 }
 
 void setBytes(benchmark::State &state) { state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(BufferBytes)); }
@@ -92,7 +53,7 @@ BENCHMARK(GammaDecrypt)->Unit(benchmark::kMillisecond);
 void GcryptEcbDecrypt(benchmark::State &state)
 {
     auto data = makeWords(BufferBytes / 4);
-    gcry_cipher_hd_t h = openGcryptEcb();
+    gcry_cipher_hd_t h = gcryptbaseline::openEcb();
     for (auto _ : state) {
         check(gcry_cipher_decrypt(h, data.data(), BufferBytes, nullptr, 0), "gcry_cipher_decrypt");
         benchmark::DoNotOptimize(data.data());
@@ -121,7 +82,7 @@ BENCHMARK(Mac)->Unit(benchmark::kMillisecond);
 void GcryptImit(benchmark::State &state)
 {
     const auto data = makeWords(BufferBytes / 4);
-    gcry_mac_hd_t h = openGcryptImit();
+    gcry_mac_hd_t h = gcryptbaseline::openImit();
     for (auto _ : state) {
         check(gcry_mac_reset(h), "gcry_mac_reset");
         check(gcry_mac_write(h, data.data(), BufferBytes), "gcry_mac_write");
@@ -190,16 +151,12 @@ void GcryptEcbThenImit(benchmark::State &state)
 {
     const auto data = makeWords(BufferBytes / 4);
     std::vector<uint32_t> plain(data.size());
-    gcry_cipher_hd_t cipher = openGcryptEcb();
-    gcry_mac_hd_t mac = openGcryptImit();
+    gcry_cipher_hd_t cipher = gcryptbaseline::openEcb();
+    gcry_mac_hd_t mac = gcryptbaseline::openImit();
     for (auto _ : state) {
-        check(gcry_cipher_decrypt(cipher, plain.data(), BufferBytes, data.data(), BufferBytes), "gcry_cipher_decrypt");
-        check(gcry_mac_reset(mac), "gcry_mac_reset");
-        check(gcry_mac_write(mac, plain.data(), BufferBytes), "gcry_mac_write");
-        unsigned char out[8];
-        size_t length = sizeof out;
-        check(gcry_mac_read(mac, out, &length), "gcry_mac_read");
-        benchmark::DoNotOptimize(out);
+        unsigned char imit[8];
+        gcryptbaseline::decipherThenImit(cipher, mac, data.data(), plain.data(), BufferBytes, imit);
+        benchmark::DoNotOptimize(imit);
     }
     gcry_mac_close(mac);
     gcry_cipher_close(cipher);
@@ -211,9 +168,7 @@ BENCHMARK(GcryptEcbThenImit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!gcry_check_version(nullptr))
+    if (!gcryptbaseline::initialise())
         return 1;
-    gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
     return runBenchmarks(argc, argv);
 }

@@ -11,7 +11,8 @@ build=${BRIVELA_BENCH_DIR:-build-bench}
 repetitions=${BRIVELA_BENCH_REPETITIONS:-5}
 
 # The benchmark programs; each adds its results to the table.
-programs=(brivela-bench-cipher brivela-bench-scale brivela-bench-pane brivela-bench-startup)
+programs=(brivela-bench-cipher brivela-bench-scale brivela-bench-pane brivela-bench-startup brivela-bench-load
+    brivela-bench-tool)
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -30,6 +31,8 @@ for words in 1000 10000 100000; do
     "$build/bin/brivela-make-base" "$words" 0 "$build/bases/words-$words.dat" >&2
 done
 "$build/bin/brivela-make-base" 10000 10000 "$build/bases/bucket-10000.dat" >&2
+# The load and tool benchmarks find the bases there.
+export BRIVELA_BENCH_BASES=$(realpath "$build/bases")
 
 mkdir -p "$build/results"
 results=()
