@@ -16,9 +16,9 @@ constexpr int kPageMargin = 10;
 // font of about 6 px a letter; a narrow face keeps them within that width.
 const QStringList kPageFonts = {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans Narrow"),
                                 QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
-// Texts remembered before the sizes start over: about the runs of a few
-// dozen long pages.
-constexpr qsizetype kMaxLabelSizes = 100000;
+// Texts remembered before the sizes start over: the runs of ten pages of
+// 2,000, a couple of megabytes at most.
+constexpr qsizetype kMaxLabelSizes = 20000;
 } // namespace
 
 QSize LabelSizes::of(const QLabel &label)
