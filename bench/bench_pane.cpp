@@ -61,6 +61,30 @@ void ShowDescription(benchmark::State &state)
 }
 BENCHMARK(ShowDescription)->Arg(40)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The same, shown once on a new pane: no page before it to hide, and none of
+// its texts measured yet.
+void ShowDescriptionFirstTime(benchmark::State &state)
+{
+    const TDictionary dictionary = oneDescription(int(state.range(0)));
+    TWordDescription &description = *dictionary.GetDescription(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pane = std::make_unique<DescriptionPaneWidget>();
+        pane->resize(320, 400);
+        pane->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        description.ShowDescription(*pane, 0);
+        pane->pageShown();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        pane.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ShowDescriptionFirstTime)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -16,9 +16,33 @@ constexpr int kPageMargin = 10;
 // font of about 6 px a letter; a narrow face keeps them within that width.
 const QStringList kPageFonts = {QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("Liberation Sans Narrow"),
                                 QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+// Texts remembered before the sizes start over: the runs of ten pages of
+// 2,000, a couple of megabytes at most.
+constexpr qsizetype kMaxLabelSizes = 20000;
 } // namespace
 
-DescriptionLabelWidget::DescriptionLabelWidget(QWidget *content) : QLabel(content)
+QSize LabelSizes::of(const QLabel &label)
+{
+    // Equal faces may still measure differently on a screen of another
+    // resolution.
+    const int dpi = label.logicalDpiY();
+    if (label.font() != m_font || dpi != m_dpi) {
+        m_sizes.clear();
+        m_font = label.font();
+        m_dpi = dpi;
+    }
+    const QString text = label.text();
+    const auto known = m_sizes.constFind(text);
+    if (known != m_sizes.cend())
+        return *known;
+    if (m_sizes.size() >= kMaxLabelSizes)
+        m_sizes.clear();
+    const QSize size = label.sizeHint();
+    m_sizes.insert(text, size);
+    return size;
+}
+
+DescriptionLabelWidget::DescriptionLabelWidget(QWidget *content, LabelSizes &sizes) : QLabel(content), m_sizes(sizes)
 {
     // Word base text is shown as it is, never interpreted as markup.
     setTextFormat(Qt::PlainText);
@@ -28,6 +52,17 @@ DescriptionLabelWidget::DescriptionLabelWidget(QWidget *content) : QLabel(conten
     setTransparent(true);
     // The pane's face, set here: under a stylesheet a child does not inherit it.
     setFont(content->font());
+    // Polished and sized before it is first shown, which would otherwise
+    // measure it again; the style may change its face.
+    ensurePolished();
+    fitText();
+}
+
+void DescriptionLabelWidget::fitText()
+{
+    const QSize size = m_sizes.of(*this);
+    if (size.isValid())
+        resize(size);
 }
 
 void DescriptionLabelWidget::setTransparent(bool on) { setAutoFillBackground(!on); }
@@ -38,10 +73,12 @@ void DescriptionLabelWidget::setTop(int y) { move(x(), y); }
 
 void DescriptionLabelWidget::setFontSize(int points)
 {
+    if (font().pointSize() == points)
+        return;
     QFont f = font();
     f.setPointSize(points);
     setFont(f);
-    adjustSize();
+    fitText();
 }
 
 void DescriptionLabelWidget::setFontColor(const QColor &color)
@@ -55,7 +92,7 @@ void DescriptionLabelWidget::setFontColor(const QColor &color)
 void DescriptionLabelWidget::setCaption(const QByteArray &text)
 {
     setText(fromCp1251(text));
-    adjustSize();
+    fitText();
 }
 
 void DescriptionLabelWidget::setClickHandler(std::function<void(DescriptionLabel &)> handler)
@@ -78,6 +115,19 @@ void DescriptionLabelWidget::activate()
                 break;
             }
     m_onClick(*this);
+}
+
+bool DescriptionLabelWidget::event(QEvent *event)
+{
+    // A widget shown posts itself a repaint of its whole area. Thousands of
+    // labels shown at once would each be repainted on their own, every one
+    // looking for the opaque siblings above it; the page's own repaint covers
+    // them instead.
+    if (event->type() == QEvent::UpdateLater && m_repaintedWithPage) {
+        m_repaintedWithPage = false;
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void DescriptionLabelWidget::keyPressEvent(QKeyEvent *event)
@@ -170,7 +220,7 @@ void DescriptionPaneWidget::destroyChild(int index)
 DescriptionLabel *DescriptionPaneWidget::makeLabel()
 {
     holdPage();
-    auto *label = new DescriptionLabelWidget(m_content);
+    auto *label = new DescriptionLabelWidget(m_content, m_labelSizes);
     m_labels.push_back(label);
     label->show();
     return label;
@@ -195,7 +245,14 @@ void DescriptionPaneWidget::pageShown()
     needV = needV || h > full.height() - (needH ? barHeight : 0);
     m_content->resize(std::max(w, full.width() - (needV ? barWidth : 0)),
                       std::max(h, full.height() - (needH ? barHeight : 0)));
-    m_content->show();
+    if (m_content->isHidden()) {
+        m_content->show();
+        m_content->update();
+        // An opaque label is left out of its page's repaint: it keeps its own.
+        for (DescriptionLabelWidget *label : m_labels)
+            if (!label->isHidden() && !label->autoFillBackground() && !label->testAttribute(Qt::WA_OpaquePaintEvent))
+                label->setRepaintedWithPage();
+    }
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
 

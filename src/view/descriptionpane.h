@@ -2,12 +2,30 @@
 
 #include "dict/pane.h"
 
+#include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSize>
 
 #include <vector>
 
 class DescriptionPaneWidget;
+
+// The size a description label takes for its text, as QLabel computes it,
+// remembered per text: a page repeats its spaces and common words, and
+// measuring a text lays it out in full. One face and resolution at a time
+// are remembered.
+class LabelSizes
+{
+public:
+    QSize of(const QLabel &label);
+
+private:
+    QFont m_font;
+    int m_dpi = 0;
+    QHash<QString, QSize> m_sizes;
+};
 
 // A text run or link of a description page: a plain-text QLabel that sizes
 // itself to its text and reports clicks to its handler. A link also takes the
@@ -15,7 +33,7 @@ class DescriptionPaneWidget;
 class DescriptionLabelWidget : public QLabel, public DescriptionLabel
 {
 public:
-    explicit DescriptionLabelWidget(QWidget *content);
+    DescriptionLabelWidget(QWidget *content, LabelSizes &sizes);
 
     void setTransparent(bool on) override;
     void setLeft(int x) override;
@@ -34,16 +52,25 @@ public:
     void activate();
     int width() const override { return QLabel::width(); }
     int height() const override { return QLabel::height(); }
+    // The page this label belongs to is repainted whole as it is shown: the
+    // repaint the label asks for when it is shown with it is then not needed.
+    void setRepaintedWithPage() { m_repaintedWithPage = true; }
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Resizes the label to its text, as adjustSize() does.
+    void fitText();
+
+    LabelSizes &m_sizes;
     int m_tag = 0;
     bool m_pressed = false;
+    bool m_repaintedWithPage = false;
     std::function<void(DescriptionLabel &)> m_onClick;
 };
 
@@ -83,5 +110,6 @@ private:
     void holdPage();
 
     QWidget *m_content;
+    LabelSizes m_labelSizes;
     std::vector<DescriptionLabelWidget *> m_labels;
 };

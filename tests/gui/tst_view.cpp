@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMovie>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -78,6 +79,92 @@ private slots:
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(text->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Every label takes the size QLabel gives its text in its face, also when
+    // the same text comes again or comes in another size.
+    void labelsTakeTheirTextsSize_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<int>("points");
+        // clang-format off
+        QTest::newRow("words and spaces") << QByteArrayList {"word", " ", "\xF1\xEB\xEE\xE2\xEE", " ", "word"} << 10;
+        QTest::newRow("empty") << QByteArrayList {"", "x", ""} << 10;
+        QTest::newRow("tab and ampersand") << QByteArrayList {"a\tb", "&amp;", "a&b"} << 10;
+        QTest::newRow("markup stays text") << QByteArrayList {"<b>bold</b>", "<br>"} << 10;
+        QTest::newRow("text met before, larger") << QByteArrayList {"word", " ", "\xF1\xEB\xEE\xE2\xEE"} << 16;
+        QTest::newRow("text met before, smaller") << QByteArrayList {"word", "x", "\xF1\xEB\xEE\xE2\xEE"} << 7;
+        // clang-format on
+    }
+
+    void labelsTakeTheirTextsSize()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(int, points);
+        applySkin(*qApp);
+        DescriptionPaneWidget pane;
+        pane.resize(369, 305);
+        auto measured = description(3); // sizes "word0", " " and "link" first
+        measured->ShowDescription(pane, -1);
+        for (const QByteArray &text : texts) {
+            DescriptionLabel *label = pane.makeLabel();
+            label->setFontSize(10);
+            label->setCaption(text);
+            label->setFontSize(points);
+        }
+        pane.pageShown();
+        for (int i = pane.childCount() - int(texts.size()); i < pane.childCount(); ++i) {
+            const DescriptionLabelWidget *label = pane.label(i);
+            QLabel plain(pane.content());
+            plain.setTextFormat(Qt::PlainText);
+            plain.setMargin(0);
+            plain.setIndent(0);
+            plain.setFont(label->font());
+            plain.setText(label->text());
+            plain.adjustSize();
+            QCOMPARE(label->font().pointSize(), points);
+            QCOMPARE(label->size(), plain.size());
+        }
+    }
+
+    // A page shown over another reaches the screen whole: what the window
+    // holds is what the pane draws afresh, also where labels paint their own
+    // background.
+    void newPageReachesTheScreen_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("transparent labels") << false;
+        QTest::newRow("opaque labels") << true;
+    }
+
+    void newPageReachesTheScreen()
+    {
+        QFETCH(bool, opaque);
+        DescriptionPaneWidget pane;
+        pane.resize(369, 305);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        // The page's view only: the frame's corner is drawn apart from it.
+        const QRect view(pane.viewport()->mapTo(&pane, QPoint()), pane.viewport()->size());
+        const auto onScreen = [&] {
+            return pane.screen()->grabWindow(pane.winId()).toImage().copy(view).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto drawn = [&] { return pane.grab(view).toImage().convertToFormat(QImage::Format_RGB32); };
+
+        auto first = description(12, "first");
+        first->ShowDescription(pane, -1);
+        pane.pageShown();
+        QTRY_COMPARE(onScreen(), drawn());
+        const QImage firstImage = drawn();
+
+        auto next = description(12, "W");
+        next->ShowDescription(pane, -1);
+        for (int i = 0; i < pane.childCount(); ++i)
+            if (pane.isChildVisible(i))
+                pane.label(i)->setTransparent(!opaque);
+        pane.pageShown();
+        QVERIFY(drawn() != firstImage);
+        QTRY_COMPARE(onScreen(), drawn());
     }
 
     void linkClickReachesTheHandler()
