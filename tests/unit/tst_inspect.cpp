@@ -53,6 +53,8 @@ private slots:
     void captionWithStress_data();
     void captionWithStress();
     void headwordAsText();
+    void descriptionUsers_data();
+    void descriptionUsers();
 };
 
 void TestInspect::warnings_data()
@@ -75,6 +77,13 @@ void TestInspect::warnings_data()
     QTest::newRow("descriptions no headword uses")
         << section({oneLine("used"), oneLine(cp("Ничей текст")), QByteArray("\0\0", 2)}, {headword(0, "A")})
         << QStringList {"description 1 is used by no headword; it begins \"Ничей текст\"", "description 2"};
+    // A warning names the description by the headwords that use it, as their synonym links read:
+    // the '@' bucket before the Cyrillic ones, stress marks left out; named alike at every warning.
+    QTest::newRow("a description named by its headwords")
+        << section({oneLine(linkTo(7, "a") + linkTo(8, "b")), oneLine("x")},
+                   {headword(0, cp("Сл|ово")), headword(1, "Q|q"), headword(0, "W")})
+        << QStringList {"description 0 (\"W\", \"Слово\"), line 1: link \"a\" points to word id 7",
+                        "description 0 (\"W\", \"Слово\"), line 1: link \"b\" points to word id 8"};
 }
 
 void TestInspect::warnings()
@@ -119,6 +128,35 @@ void TestInspect::headwordAsText()
     QCOMPARE(::headwordAsText(dictionary, *dictionary.GetUnit(0xC2)->GetWord(0)),
              QString::fromUtf8("Вв\u0301\n\n    Слово [ссылка] конец\n\n\nСинонимы:\n[Аб]\n"));
     QCOMPARE(::headwordAsText(dictionary, *dictionary.GetUnit(0xC1)->GetWord(0)), QString("Б\n\nx\\x0D\n"));
+}
+
+void TestInspect::descriptionUsers_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::newRow("one headword each") << headwordsOnly({cp("Б|аг"), cp("А|дмин"), "L|OL"});
+    QTest::newRow("shared across buckets, one unused") << section(
+        {oneLine("a"), oneLine("b"), oneLine("c")},
+        {headword(2, cp("Я|к")), headword(0, "Q"), headword(2, ""), headword(2, cp("Ая")), headword(0, cp("||Б|"))});
+    QTest::newRow("no headwords") << section({oneLine("a"), oneLine("b")}, {});
+}
+
+// The headwords gathered per description are the description's synonyms, in
+// their order and with their text.
+void TestInspect::descriptionUsers()
+{
+    QFETCH(QByteArray, section);
+    TDictionary dictionary;
+    QVERIFY(load(dictionary, section));
+    const DescriptionUsers users(dictionary);
+    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        const auto &synonyms = dictionary.GetDescription(d)->synonyms();
+        const auto gathered = users.of(d);
+        QCOMPARE(gathered.size(), synonyms.size());
+        for (size_t i = 0; i < synonyms.size(); ++i) {
+            QCOMPARE(gathered[i]->WordId(), synonyms[i]->WordId());
+            QCOMPARE(synonymText(*gathered[i]), synonyms[i]->Text());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInspect)

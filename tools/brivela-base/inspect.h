@@ -4,16 +4,41 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
 class TDictionary;
 class TDictWord;
 
 // Looking at a loaded dictionary the way its readers meet it.
+
+// The headwords that use each description, in the order of its synonyms:
+// letter buckets in letter order, each in section order. A tool walking every
+// description reads them here instead of asking each description for its
+// synonyms, which would build and keep them.
+class DescriptionUsers
+{
+public:
+    explicit DescriptionUsers(const TDictionary &dictionary);
+    std::span<const TDictWord *const> of(int32_t description) const;
+
+private:
+    std::vector<size_t> m_start; // description d's headwords are m_words[m_start[d], m_start[d + 1])
+    std::vector<const TDictWord *> m_words;
+};
+
+// A headword as its synonym link reads: the caption without stress marks.
+QByteArray synonymText(const TDictWord &word);
 
 // Places where a dictionary that loads still lets its readers down, one line
 // each, naming the headword or description: a letter's headwords out of the
 // order the search box assumes, a link to a word id that no headword has (the
 // smiley guide's -1 aside), a description that no headword uses.
 QStringList dictionaryWarnings(const TDictionary &dictionary);
+// The same, each handed to `warn` as soon as it is found.
+void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn);
 
 // A caption for the terminal: the stressed letter followed by a combining
 // acute accent instead of the '|' before it.
