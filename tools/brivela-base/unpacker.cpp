@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -196,10 +197,10 @@ private:
     // The one headword a target key names, if exactly one.
     std::optional<int32_t> uniqueId(const QByteArray &key) const
     {
-        const auto it = m_idsByKey.find(key);
-        if (it == m_idsByKey.end() || it->second.size() != 1)
+        const auto it = m_idsByKey.constFind(key);
+        if (it == m_idsByKey.cend() || it->size() != 1)
             return std::nullopt;
-        return it->second.front();
+        return it->front();
     }
 
     QString linkText(const TRefElement &link) const
@@ -254,7 +255,7 @@ private:
     const TDictionary &m_dictionary;
     std::vector<const TDictWord *> m_words;
     std::vector<std::vector<const TDictWord *>> m_byDescription;
-    std::map<QByteArray, std::vector<int32_t>> m_idsByKey;
+    QHash<QByteArray, std::vector<int32_t>> m_idsByKey; // looked up at every link
     bool m_explicitIds = false;
 };
 
@@ -277,10 +278,12 @@ void writeSourceFiles(const SourceFiles &files, const QString &dir)
     }
 }
 
-SourceFiles unpackWordBase(const QByteArray &file)
+namespace {
+
+SourceFiles unpackPayload(QByteArrayView payload)
 {
     RawWordBase raw;
-    const WordBase loaded = readWordBaseBytes(file, {}, &raw);
+    const WordBase loaded = readPayload(payload, {}, &raw);
     const TDictionary &dictionary = loaded.FDictionary;
 
     SourceFiles files;
@@ -323,9 +326,15 @@ SourceFiles unpackWordBase(const QByteArray &file)
     return files;
 }
 
+} // namespace
+
+SourceFiles unpackWordBase(const QByteArray &file) { return unpackPayload(container::openPayload(file)); }
+
 void unpackToFolder(const QByteArray &file, const QString &dir)
 {
-    const SourceFiles files = unpackWordBase(file);
+    // Deciphered once: the folder is written from it and checked against it.
+    const QByteArray payload = container::openPayload(file);
+    const SourceFiles files = unpackPayload(payload);
 
     const QFileInfo target(dir);
     if (target.exists()
@@ -347,7 +356,7 @@ void unpackToFolder(const QByteArray &file, const QString &dir)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder does not build: %1").arg(e.text()));
     }
-    if (rebuilt != container::openPayload(file))
+    if (rebuilt != payload)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder builds a different word base"));
 
