@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ByteReader;
+class TDictWord;
 class DescriptionPane;
 
 // One line of a description: its elements, left to right, and the justify flag
@@ -84,6 +86,8 @@ private:
 
     Parts &parts() const;
     QByteArrayView storedBytes() const;
+    // The headwords using a description read by a dictionary.
+    std::span<const TDictWord *const> storedHeadwords() const;
 
     // Set for a description read by a dictionary: where its bytes and its
     // headwords are kept. Null for one built in memory.

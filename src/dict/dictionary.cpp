@@ -143,14 +143,10 @@ const TWordDescription::Synonyms &TWordDescription::synonyms() const
 {
     Parts &p = parts();
     if (!p.synonymsBuilt) {
-        const int count = synonymCount();
-        p.synonyms.reserve(size_t(count));
-        for (int i = 0; i < count; ++i) {
-            const TDictWord *word = FStored->synonyms[FFirstSynonym + size_t(i)];
-            QByteArray text = word->Caption();
-            text.replace(StressMark, QByteArray());
-            p.synonyms.push_back(std::make_unique<TRefElement>(word->WordId(), std::move(text)));
-        }
+        const auto words = storedHeadwords();
+        p.synonyms.reserve(words.size());
+        for (const TDictWord *word : words)
+            p.synonyms.push_back(std::make_unique<TRefElement>(word->WordId(), word->synonymText()));
         p.synonymsBuilt = true;
     }
     return p.synonyms;
@@ -160,11 +156,18 @@ int TWordDescription::synonymCount() const
 {
     if (!FStored || (FParts && FParts->synonymsBuilt))
         return int(synonyms().size());
+    return int(storedHeadwords().size());
+}
+
+std::span<const TDictWord *const> TWordDescription::storedHeadwords() const
+{
     const size_t index = size_t(this - FStored->descriptions.data());
     const size_t end = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FFirstSynonym
                                                                 : FStored->synonyms.size();
-    return int(end - FFirstSynonym);
+    return std::span(FStored->synonyms).subspan(FFirstSynonym, end - FFirstSynonym);
 }
+
+QByteArray TDictWord::synonymText() const { return QByteArray(FCaption).replace(StressMark, QByteArray()); }
 
 void TWordDescription::forEachLine(const std::function<void(const TDescriptionLine &, bool)> &visit) const
 {
@@ -260,6 +263,11 @@ void TDictionary::swap(TDictionary &other) noexcept
     std::swap(FWordCount, other.FWordCount);
     FUnits.swap(other.FUnits);
     FStored.swap(other.FStored);
+}
+
+std::span<const TDictWord *const> TDictionary::headwordsOf(int32_t descIndex) const
+{
+    return GetDescription(descIndex)->storedHeadwords();
 }
 
 TWordDescription *TDictionary::GetDescription(int32_t index) const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     int32_t WordId() const { return FWordId; }
     int32_t DescIndex() const { return FDescIndex; }
     const QByteArray &Caption() const { return FCaption; }
+    // The caption as the headword's synonym link reads: without stress marks.
+    QByteArray synonymText() const;
 
     // Paints the caption at (x, y) within rect, the stressed letters in the
     // accent colour.
@@ -102,6 +105,11 @@ public:
     int32_t WordCount() const { return FWordCount; }
     int32_t DescCount() const { return FDescCount; }
     TWordDescription *GetDescription(int32_t index) const;
+
+    // The headwords that use a description, in the order of its synonym
+    // links (letter buckets in order, each in its own order), without
+    // building the links.
+    std::span<const TDictWord *const> headwordsOf(int32_t descIndex) const;
 
     // Every headword, by word id.
     std::vector<const TDictWord *> wordsById() const;

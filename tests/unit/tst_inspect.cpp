@@ -75,6 +75,13 @@ void TestInspect::warnings_data()
     QTest::newRow("descriptions no headword uses")
         << section({oneLine("used"), oneLine(cp("Ничей текст")), QByteArray("\0\0", 2)}, {headword(0, "A")})
         << QStringList {"description 1 is used by no headword; it begins \"Ничей текст\"", "description 2"};
+    // A warning names the description by the headwords that use it, as their synonym links read:
+    // the '@' bucket before the Cyrillic ones, stress marks left out; named alike at every warning.
+    QTest::newRow("a description named by its headwords")
+        << section({oneLine(linkTo(7, "a") + linkTo(8, "b")), oneLine("x")},
+                   {headword(0, cp("Сл|ово")), headword(1, "Q|q"), headword(0, "W")})
+        << QStringList {"description 0 (\"W\", \"Слово\"), line 1: link \"a\" points to word id 7",
+                        "description 0 (\"W\", \"Слово\"), line 1: link \"b\" points to word id 8"};
 }
 
 void TestInspect::warnings()

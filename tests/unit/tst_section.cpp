@@ -166,6 +166,36 @@ private slots:
         QCOMPARE(fresh.GetDescription(2)->synonymCount(), 0);
     }
 
+    // The headwords of a description, read without building its links, are
+    // its synonym links: the same headwords in the same order, the same text.
+    void headwordsOfADescription_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray line = bytes("\0a\0");
+        QTest::newRow("one headword each")
+            << section({line, line, line}, {{0, "\xC1|\xE0\xE3"}, {1, "\xC0|\xE4"}, {2, "L|OL"}});
+        QTest::newRow("shared across buckets, one unused")
+            << section({line, line, line}, {{2, "\xDF|\xEA"}, {0, "Q"}, {2, ""}, {2, "\xC0\xFF"}, {0, "||\xC1|"}});
+        QTest::newRow("no headwords") << section({line, line}, {});
+    }
+
+    void headwordsOfADescription()
+    {
+        QFETCH(QByteArray, data);
+        TDictionary dict;
+        load(dict, data);
+        for (int32_t d = 0; d < dict.DescCount(); ++d) {
+            const auto headwords = dict.headwordsOf(d);
+            QCOMPARE(dict.GetDescription(d)->synonymCount(), int(headwords.size()));
+            const auto &synonyms = dict.GetDescription(d)->synonyms();
+            QCOMPARE(headwords.size(), synonyms.size());
+            for (size_t i = 0; i < synonyms.size(); ++i) {
+                QCOMPARE(headwords[i]->WordId(), synonyms[i]->WordId());
+                QCOMPARE(headwords[i]->synonymText(), synonyms[i]->Text());
+            }
+        }
+    }
+
     // The model refers into the bytes it keeps: a moved dictionary takes them
     // along, whatever was built before the move and whatever after.
     void movedDictionaryKeepsItsBytes()

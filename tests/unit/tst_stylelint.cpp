@@ -112,8 +112,9 @@ void TestStyleLint::styleWarnings()
     const QStringList warnings = ::styleWarnings(dictionary);
     QCOMPARE(warnings.size(), 2);
     QVERIFY2(warnings.at(0).contains(QString::fromUtf8("\"Б|аг\" (word id 2)")), qPrintable(warnings.at(0)));
-    QVERIFY2(warnings.at(1).contains(QString::fromUtf8("line 1: link \"дровишки\" opens \"Др|айвер\" (word id 1)")),
-             qPrintable(warnings.at(1)));
+    // The description is named by the headwords that use it, without their stress marks.
+    QCOMPARE(warnings.at(1), QString::fromUtf8("description 0 (\"Дрова\", \"Драйвер\"), line 1: link \"дровишки\" "
+                                               "opens \"Др|айвер\" (word id 1), which does not start like it"));
 }
 
 QTEST_GUILESS_MAIN(TestStyleLint)

@@ -109,6 +109,50 @@ private slots:
             QVERIFY(o.value(key).isArray());
     }
 
+    // dump writes its document as it goes; what it writes must be exactly what
+    // Qt writes for the same document, so that parsing it and writing it again
+    // with Qt gives the same bytes: key order, indentation, empty arrays, escapes.
+    void dumpIsQtsIndentedForm_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        Payload rich;
+        rich.dictionary = section({QByteArray("\x02"
+                                              "ab ~\x05\0\0\0x\0y~\t\0",
+                                              15),
+                                   QByteArray("\0\0", 2)},
+                                  {{0, "\xD5|\xE0\xEA"}, {0, "q"}});
+        QTest::newRow("links, indents, an empty line, an unused description") << rich.file();
+        Payload empty;
+        empty.dictionary = section({}, {});
+        empty.smileys.clear();
+        empty.anecdotes.clear();
+        empty.banners.clear();
+        empty.refused.clear();
+        QTest::newRow("nothing at all") << empty.file();
+        Payload escapes;
+        escapes.dictionary = section({QByteArray("\x01"
+                                                 "say \"hi\" \\ \x7f\x01\x1f\r/\0",
+                                                 18)},
+                                     {{0, "\"\\"}});
+        escapes.acronyms = "\x98\xAD\tb\r\n\"c\"";
+        escapes.banners = {Banner {tinyGif(), "\"hint\"", "a\\b"}};
+        QTest::newRow("texts that need escapes") << escapes.file();
+        QTest::newRow("a Cyrillic base with every guide") << samplePayload().file();
+    }
+
+    void dumpIsQtsIndentedForm()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const ProcessRun r = tool({"dump", writeFile(dir, file)});
+        QCOMPARE(r.exitCode, 0);
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(r.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(parsed.object().size(), 12);
+        QCOMPARE(r.out, parsed.toJson(QJsonDocument::Indented));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -4,6 +4,7 @@
 
 #include "compiler.h"
 #include "dict/loaderror.h"
+#include "sourcetext.h"
 #include "unpacker.h"
 #include "wordbase/container.h"
 
@@ -42,6 +43,8 @@ private slots:
     void roundTrip();
     void commonCaseReadsPlainly();
     void unusualTextsUseTheExactForms();
+    void bytesAsSourceText_data();
+    void bytesAsSourceText();
     void refusesBasesThatDoNotLoad();
     void refusesFolderThatIsNotEmpty();
 };
@@ -279,6 +282,36 @@ void TestUnpack::unusualTextsUseTheExactForms()
     QCOMPARE(files.at("anecdotes.txt"), QByteArray("plain\n%\n%= nul\\0\n"));
     // Б before А is not the default order: every headword carries its word id.
     QCOMPARE(files.at("words/01-b.txt"), QString("@ Б #0\n@ А #1\n. x\n").toUtf8());
+}
+
+void TestUnpack::bytesAsSourceText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("specials");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("letters as themselves") << QByteArray("a\xC0\xFF\xA8") << QByteArray() << QString::fromUtf8("aАяЁ");
+    QTest::newRow("named escapes") << QByteArray("\\\t\r\n\0", 5) << QByteArray() << QString("\\\\\\t\\r\\n\\0");
+    QTest::newRow("hidden bytes in upper-case hex")
+        << QByteArray("\x01\x1F\x7F\x98") << QByteArray() << QString("\\x01\\x1F\\x7F\\x98");
+    QTest::newRow("specials") << QByteArray("[a](b)") << QByteArray("[]") << QString("\\[a\\](b)");
+    QTest::newRow("a named escape stays itself among the specials")
+        << QByteArray("\t\\") << QByteArray("\t\\") << QString("\\t\\\\");
+}
+
+// The form unpack writes a text in, byte by byte, and that it reads back.
+void TestUnpack::bytesAsSourceText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, specials);
+    QFETCH(QString, text);
+    QCOMPARE(escapeBytes(bytes, specials), text);
+    QCOMPARE(readEscaped(QString(), {1, text}), bytes);
+
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every += char(b);
+    QCOMPARE(readEscaped(QString(), {1, escapeBytes(every, specials)}), every);
 }
 
 void TestUnpack::refusesBasesThatDoNotLoad()

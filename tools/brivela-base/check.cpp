@@ -12,7 +12,18 @@ int runCheck(const QStringList &args)
     if (!base)
         return ExitBadInput;
     printOut(loadSummary(*base) + u'\n');
-    for (const QString &warning : dictionaryWarnings(base->FDictionary) + styleWarnings(base->FDictionary))
-        printErr(QStringLiteral("warning: ") + warning + u'\n');
+    // A large word base can warn hundreds of thousands of times: each warning
+    // goes out as it is found, gathered into large writes.
+    QString pending;
+    const auto warn = [&](const QString &warning) {
+        pending += QStringLiteral("warning: ") + warning + u'\n';
+        if (pending.size() >= 32 * 1024) {
+            printErr(pending);
+            pending.resize(0);
+        }
+    };
+    dictionaryWarnings(base->FDictionary, warn);
+    styleWarnings(base->FDictionary, warn);
+    printErr(pending);
     return ExitOk;
 }

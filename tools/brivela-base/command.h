@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+class QIODevice;
+
 // Exit codes of every command.
 enum ExitCode { ExitOk = 0, ExitBadInput = 1, ExitUsage = 2 };
 
@@ -45,6 +47,10 @@ inline std::optional<WordBase> loadOrFail(const QString &path)
 {
     return loadOrFail(path, [&] { return readWordBase(path); });
 }
+
+// Writes the whole word base as the JSON document that dump prints, piece by
+// piece as it goes.
+void writeWordBaseJson(const WordBase &base, QIODevice &out);
 
 int runBuild(const QStringList &args);
 int runCheck(const QStringList &args);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -369,7 +370,7 @@ QByteArray compileWords(const QString &dir)
     std::vector<int32_t> descOfWord;
     const std::vector<const Headword *> words = numberHeadwords(cards, descOfWord);
 
-    std::map<QByteArray, std::vector<int32_t>> idsByKey;
+    QHash<QByteArray, std::vector<int32_t>> idsByKey; // looked up at every link
     for (size_t id = 0; id < words.size(); ++id)
         idsByKey[words[id]->key].push_back(int32_t(id));
 
@@ -390,12 +391,12 @@ QByteArray compileWords(const QString &dir)
                 if (link.wordId) {
                     id = *link.wordId;
                 } else {
-                    const auto found = idsByKey.find(link.targetKey);
-                    if (found == idsByKey.end())
+                    const auto found = idsByKey.constFind(link.targetKey);
+                    if (found == idsByKey.cend())
                         fail(link.at, QStringLiteral("link target %1 names no headword").arg(quoted(link.target)));
-                    if (found->second.size() > 1) {
+                    if (found->size() > 1) {
                         QStringList named;
-                        for (const int32_t other : found->second)
+                        for (const int32_t other : *found)
                             named += QStringLiteral("%1 (#%2, %3:%4)")
                                          .arg(headwordText(*words[size_t(other)]))
                                          .arg(other)
@@ -404,9 +405,9 @@ QByteArray compileWords(const QString &dir)
                         fail(link.at, QStringLiteral("link target %1 is ambiguous: it names %2; give a word id "
                                                      "instead, e.g. (#%3)")
                                           .arg(quoted(link.target), named.join(QStringLiteral(", ")))
-                                          .arg(found->second.front()));
+                                          .arg(found->front()));
                     }
-                    id = found->second.front();
+                    id = found->front();
                 }
                 writer.link(id, link.text);
             }

@@ -95,9 +95,20 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
     for (const TDictWord *w : words)
         byDescription[size_t(w->DescIndex())].push_back(w);
 
-    QStringList lines {QStringLiteral("#NAME \"Brivela (edition %1)\"").arg(fields.FEdition),
-                       QStringLiteral("#INDEX_LANGUAGE \"Russian\""), QStringLiteral("#CONTENTS_LANGUAGE \"Russian\""),
-                       QString()};
+    // Lines joined by CR LF, encoded as they come rather than gathered first.
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray dsl;
+    bool first = true;
+    const auto add = [&](const QString &line) {
+        if (!first)
+            dsl += encoder.encode(u"\r\n");
+        first = false;
+        dsl += encoder.encode(line);
+    };
+    add(QStringLiteral("#NAME \"Brivela (edition %1)\"").arg(fields.FEdition));
+    add(QStringLiteral("#INDEX_LANGUAGE \"Russian\""));
+    add(QStringLiteral("#CONTENTS_LANGUAGE \"Russian\""));
+    add(QString());
     int unused = 0;
     int emptyCaptions = 0;
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
@@ -113,10 +124,11 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
             ++unused;
             continue;
         }
-        lines += headwords;
+        for (const QString &headword : headwords)
+            add(headword);
         dictionary.GetDescription(d)->forEachLine(
-            [&](const TDescriptionLine &line, bool) { lines += bodyLine(line, words); });
-        lines += QString();
+            [&](const TDescriptionLine &line, bool) { add(bodyLine(line, words)); });
+        add(QString());
     }
 
     int guideRows = 0;
@@ -132,7 +144,5 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
         notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
     if (emptyCaptions > 0)
         notes += QStringLiteral("%1 headwords with an empty caption: left out").arg(emptyCaptions);
-
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    return encoder.encode(lines.join(QStringLiteral("\r\n")));
+    return dsl;
 }

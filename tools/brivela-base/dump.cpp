@@ -1,93 +1,157 @@
 #include "command.h"
+#include "inspect.h"
+#include "jsonwriter.h"
 
-#include "text/cp1251.h"
+#include "text/stringlist.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFile>
+
+#include <cstdio>
 
 namespace {
 
-QJsonValue text(const QByteArray &bytes) { return fromCp1251(bytes); }
+using namespace Qt::Literals::StringLiterals;
 
-QJsonArray lines(const StringList &list)
+// The members of every object come in key order, as QJsonObject keeps them.
+
+template <typename Rows> void rows(JsonWriter &json, const Rows &list)
 {
-    QJsonArray out;
-    for (const QByteArray &line : list.lines())
-        out.append(text(line));
-    return out;
+    json.beginArray();
+    for (const QByteArray &row : list)
+        json.text(row);
+    json.endArray();
 }
 
-QJsonObject element(const TDescriptionElement &e)
+void element(JsonWriter &json, const TDescriptionElement &e)
 {
+    json.beginObject();
     switch (e.kind()) {
     case ElementKind::Link:
-        return {{"type", "link"}, {"word_id", linkOf(e).WordId()}, {"text", text(linkOf(e).Text())}};
+        json.key("text"_L1);
+        json.text(linkOf(e).Text());
+        json.key("type"_L1);
+        json.text("link");
+        json.key("word_id"_L1);
+        json.number(linkOf(e).WordId());
+        break;
     case ElementKind::Text:
-        return {{"type", "text"}, {"text", text(textOf(e).Text())}};
+        json.key("text"_L1);
+        json.text(textOf(e).Text());
+        json.key("type"_L1);
+        json.text("text");
+        break;
     case ElementKind::Space:
-        return {{"type", "space"}};
+        json.key("type"_L1);
+        json.text("space");
+        break;
     case ElementKind::Indent:
-        return {{"type", "indent"}};
+        json.key("type"_L1);
+        json.text("indent");
+        break;
     }
-    Q_UNREACHABLE();
+    json.endObject();
 }
 
-QJsonObject description(const TWordDescription &d)
+void description(JsonWriter &json, const TWordDescription &d, std::span<const TDictWord *const> users)
 {
-    QJsonArray lineArray;
+    json.beginObject();
+    json.key("lines"_L1);
+    json.beginArray();
     d.forEachLine([&](const TDescriptionLine &line, bool) {
-        QJsonArray elements;
+        json.beginObject();
+        json.key("elements"_L1);
+        json.beginArray();
         for (const auto &e : line.elements())
-            elements.append(element(*e));
-        lineArray.append(QJsonObject {{"justify", int(line.Justify())}, {"elements", elements}});
+            element(json, *e);
+        json.endArray();
+        json.key("justify"_L1);
+        json.number(line.Justify());
+        json.endObject();
     });
-    QJsonArray synonyms;
-    for (const auto &s : d.synonyms())
-        synonyms.append(QJsonObject {{"word_id", s->WordId()}, {"text", text(s->Text())}});
-    return {{"lines", lineArray}, {"synonyms", synonyms}};
-}
-
-QJsonObject wordBase(const WordBase &f)
-{
-    QJsonArray descriptions;
-    for (int32_t i = 0; i < f.FDictionary.DescCount(); ++i)
-        descriptions.append(description(*f.FDictionary.GetDescription(i)));
-
-    QJsonArray words;
-    for (const TDictWord *w : f.FDictionary.wordsById())
-        words.append(QJsonObject {{"word_id", w->WordId()},
-                                  {"desc_index", w->DescIndex()},
-                                  {"caption", text(w->Caption())},
-                                  {"letter", int(TDictionary::LetterOf(w->Caption()))}});
-
-    StringList tabList;
-    f.FDictionary.FillTabs(tabList);
-
-    QJsonArray anecdotes;
-    for (const QByteArray &a : f.FAnecdotes)
-        anecdotes.append(text(a));
-
-    QJsonArray banners;
-    for (const TBanner &b : f.FBanners)
-        banners.append(
-            QJsonObject {{"image_size", int(b.Image.size())}, {"hint", text(b.Hint)}, {"link", text(b.Link)}});
-
-    return {{"version", 1},
-            {"edition", f.FEdition},
-            {"descriptions", descriptions},
-            {"words", words},
-            {"tabs", lines(tabList)},
-            {"smileys", lines(f.FSmileys)},
-            {"acronyms", lines(f.FAcronyms)},
-            {"users", lines(f.FUsers)},
-            {"extensions", lines(f.FExtensions)},
-            {"anecdotes", anecdotes},
-            {"banners", banners},
-            {"refused_words", lines(f.FRefusedWords)}};
+    json.endArray();
+    json.key("synonyms"_L1);
+    json.beginArray();
+    for (const TDictWord *user : users) {
+        json.beginObject();
+        json.key("text"_L1);
+        json.text(user->synonymText());
+        json.key("word_id"_L1);
+        json.number(user->WordId());
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
 }
 
 } // namespace
+
+void writeWordBaseJson(const WordBase &f, QIODevice &out)
+{
+    JsonWriter json(out);
+    json.beginObject();
+    json.key("acronyms"_L1);
+    rows(json, f.FAcronyms.lines());
+    json.key("anecdotes"_L1);
+    rows(json, f.FAnecdotes);
+
+    json.key("banners"_L1);
+    json.beginArray();
+    for (const TBanner &b : f.FBanners) {
+        json.beginObject();
+        json.key("hint"_L1);
+        json.text(b.Hint);
+        json.key("image_size"_L1);
+        json.number(b.Image.size());
+        json.key("link"_L1);
+        json.text(b.Link);
+        json.endObject();
+    }
+    json.endArray();
+
+    json.key("descriptions"_L1);
+    json.beginArray();
+    {
+        for (int32_t i = 0; i < f.FDictionary.DescCount(); ++i)
+            description(json, *f.FDictionary.GetDescription(i), f.FDictionary.headwordsOf(i));
+    }
+    json.endArray();
+
+    json.key("edition"_L1);
+    json.number(f.FEdition);
+    json.key("extensions"_L1);
+    rows(json, f.FExtensions.lines());
+    json.key("refused_words"_L1);
+    rows(json, f.FRefusedWords.lines());
+    json.key("smileys"_L1);
+    rows(json, f.FSmileys.lines());
+
+    StringList tabList;
+    f.FDictionary.FillTabs(tabList);
+    json.key("tabs"_L1);
+    rows(json, tabList.lines());
+    json.key("users"_L1);
+    rows(json, f.FUsers.lines());
+    json.key("version"_L1);
+    json.number(1);
+
+    json.key("words"_L1);
+    json.beginArray();
+    for (const TDictWord *w : f.FDictionary.wordsById()) {
+        json.beginObject();
+        json.key("caption"_L1);
+        json.text(w->Caption());
+        json.key("desc_index"_L1);
+        json.number(w->DescIndex());
+        json.key("letter"_L1);
+        json.number(TDictionary::LetterOf(w->Caption()));
+        json.key("word_id"_L1);
+        json.number(w->WordId());
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    json.finish();
+}
 
 int runDump(const QStringList &args)
 {
@@ -98,6 +162,8 @@ int runDump(const QStringList &args)
     const std::optional<WordBase> base = loadOrFail(args.at(0));
     if (!base)
         return ExitBadInput;
-    printOut(QString::fromUtf8(QJsonDocument(wordBase(*base)).toJson(QJsonDocument::Indented)));
+    QFile out;
+    if (out.open(stdout, QIODevice::WriteOnly))
+        writeWordBaseJson(*base, out);
     return ExitOk;
 }

@@ -2,6 +2,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/search.h"
+#include "dict/sectionformat.h"
 #include "sourcetext.h"
 #include "text/cp1251.h"
 
@@ -35,14 +36,14 @@ QString letterName(uint8_t letter)
 }
 
 // How a warning names a description: its index and the headwords that use it.
-QString descriptionName(const TDictionary &dictionary, int32_t index)
+QString descriptionName(int32_t index, std::span<const TDictWord *const> users)
 {
-    QStringList users;
-    for (const auto &synonym : dictionary.GetDescription(index)->synonyms())
-        users += quoted(synonym->Text());
-    if (users.isEmpty())
+    if (users.empty())
         return QStringLiteral("description %1").arg(index);
-    return QStringLiteral("description %1 (%2)").arg(index).arg(users.join(QStringLiteral(", ")));
+    QStringList names;
+    for (const TDictWord *user : users)
+        names += quoted(user->synonymText());
+    return QStringLiteral("description %1 (%2)").arg(index).arg(names.join(QStringLiteral(", ")));
 }
 
 QString beginning(const TWordDescription &description)
@@ -72,26 +73,26 @@ QString beginning(const TWordDescription &description)
 
 } // namespace
 
-QStringList dictionaryWarnings(const TDictionary &dictionary)
+void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn)
 {
-    QStringList warnings;
     for (int letter = 0; letter < 256; ++letter) {
         const TDictUnit *bucket = dictionary.GetUnit(uint8_t(letter));
         for (int i = 1; bucket && i < bucket->Count(); ++i) {
             const TDictWord *before = bucket->GetWord(i - 1);
             const TDictWord *word = bucket->GetWord(i);
             if (!inSearchOrder(before->Caption(), word->Caption()))
-                warnings += QStringLiteral("headword %1 (word id %2) is out of search order under the letter %3: "
-                                           "it sorts before %4 (word id %5), which stands above it")
-                                .arg(quoted(word->Caption()))
-                                .arg(word->WordId())
-                                .arg(letterName(uint8_t(letter)), quoted(before->Caption()))
-                                .arg(before->WordId());
+                warn(QStringLiteral("headword %1 (word id %2) is out of search order under the letter %3: "
+                                    "it sorts before %4 (word id %5), which stands above it")
+                         .arg(quoted(word->Caption()))
+                         .arg(word->WordId())
+                         .arg(letterName(uint8_t(letter)), quoted(before->Caption()))
+                         .arg(before->WordId()));
         }
     }
 
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         const TWordDescription &description = *dictionary.GetDescription(d);
+        QString name; // made at the description's first warning
         int l = 0;
         description.forEachLine([&](const TDescriptionLine &line, bool) {
             for (const auto &e : line.elements()) {
@@ -100,19 +101,27 @@ QStringList dictionaryWarnings(const TDictionary &dictionary)
                 const TRefElement &link = linkOf(*e);
                 if (link.WordId() == -1 || (link.WordId() >= 0 && link.WordId() < dictionary.WordCount()))
                     continue;
-                warnings += QStringLiteral("%1, line %2: link %3 points to word id %4, which no headword has")
-                                .arg(descriptionName(dictionary, d))
-                                .arg(l + 1)
-                                .arg(quoted(link.Text()))
-                                .arg(link.WordId());
+                if (name.isNull())
+                    name = descriptionName(d, dictionary.headwordsOf(d));
+                warn(QStringLiteral("%1, line %2: link %3 points to word id %4, which no headword has")
+                         .arg(name)
+                         .arg(l + 1)
+                         .arg(quoted(link.Text()))
+                         .arg(link.WordId()));
             }
             ++l;
         });
-        if (description.synonyms().empty())
-            warnings += QStringLiteral("description %1 is used by no headword; it begins %2")
-                            .arg(d)
-                            .arg(beginning(description));
+        if (dictionary.headwordsOf(d).empty())
+            warn(QStringLiteral("description %1 is used by no headword; it begins %2")
+                     .arg(d)
+                     .arg(beginning(description)));
     }
+}
+
+QStringList dictionaryWarnings(const TDictionary &dictionary)
+{
+    QStringList warnings;
+    dictionaryWarnings(dictionary, [&](const QString &warning) { warnings += warning; });
     return warnings;
 }
 

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
 class TDictionary;
 class TDictWord;
 
@@ -14,6 +19,8 @@ class TDictWord;
 // order the search box assumes, a link to a word id that no headword has (the
 // smiley guide's -1 aside), a description that no headword uses.
 QStringList dictionaryWarnings(const TDictionary &dictionary);
+// The same, each handed to `warn` as soon as it is found.
+void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn);
 
 // A caption for the terminal: the stressed letter followed by a combining
 // acute accent instead of the '|' before it.

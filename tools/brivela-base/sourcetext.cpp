@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,7 +28,7 @@ int hexValue(QChar c)
 }
 
 // Bytes that an editor would not show as themselves; unpack writes them as escapes.
-bool isHidden(uint8_t b)
+bool isHiddenByte(uint8_t b)
 {
     if (b < 0x20 || b == 0x7F)
         return true;
@@ -35,6 +36,61 @@ bool isHidden(uint8_t b)
     const QString u = fromCp1251(QByteArrayView(reinterpret_cast<const char *>(&b), 1));
     return u.at(0).unicode() >= 0x80 && u.at(0).unicode() < 0xA0;
 }
+
+// What every byte becomes in a source file, worked out once: escapeBytes and
+// the scanner meet every byte of a word base.
+struct ByteForms {
+    std::array<bool, 256> hidden {};
+    std::array<bool, 256> fixed {}; // escaped the same whatever the specials
+    std::array<QString, 256> escaped;
+    // The Windows-1251 byte of each UTF-16 unit, or -1 when it has none.
+    std::array<int16_t, 0x10000> byteOf;
+
+    ByteForms()
+    {
+        byteOf.fill(-1);
+        for (int b = 0; b < 256; ++b) {
+            const char ch = char(b);
+            hidden[size_t(b)] = isHiddenByte(uint8_t(b));
+            fixed[size_t(b)] = true;
+            switch (b) {
+            case '\\':
+                escaped[size_t(b)] = QStringLiteral("\\\\");
+                break;
+            case '\t':
+                escaped[size_t(b)] = QStringLiteral("\\t");
+                break;
+            case '\r':
+                escaped[size_t(b)] = QStringLiteral("\\r");
+                break;
+            case '\n':
+                escaped[size_t(b)] = QStringLiteral("\\n");
+                break;
+            case 0:
+                escaped[size_t(b)] = QStringLiteral("\\0");
+                break;
+            default:
+                fixed[size_t(b)] = false;
+                escaped[size_t(b)] = hidden[size_t(b)] ? QStringLiteral("\\x")
+                                                             + QString::number(b, 16).toUpper().rightJustified(2, u'0')
+                                                       : fromCp1251(QByteArrayView(&ch, 1));
+            }
+            const QString character = fromCp1251(QByteArrayView(&ch, 1));
+            qsizetype bad = -1;
+            const QByteArray back = toCp1251(character, &bad);
+            if (bad < 0 && back.size() == 1)
+                byteOf[character.at(0).unicode()] = int16_t(uint8_t(back.at(0)));
+        }
+    }
+};
+
+const ByteForms &byteForms()
+{
+    static const ByteForms forms;
+    return forms;
+}
+
+bool isHidden(uint8_t b) { return byteForms().hidden[b]; }
 
 } // namespace
 
@@ -122,6 +178,10 @@ void LineScanner::failAt(qsizetype index, const QString &message) const
 LineScanner::Char LineScanner::encode(qsizetype at)
 {
     const QString &text = m_line.text;
+    if (const int16_t byte = byteForms().byteOf[text.at(at).unicode()]; byte >= 0) {
+        m_pos = at + 1;
+        return {uint8_t(byte), false, at};
+    }
     qsizetype length = 1;
     if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
         length = 2;
@@ -211,36 +271,16 @@ QByteArray readLiteral(const QString &file, const SourceLine &line, qsizetype st
 
 QString escapeBytes(QByteArrayView bytes, QByteArrayView specials)
 {
+    const ByteForms &forms = byteForms();
     QString out;
     out.reserve(bytes.size());
     for (const char ch : bytes) {
         const auto b = uint8_t(ch);
-        switch (b) {
-        case '\\':
-            out += u"\\\\";
-            continue;
-        case '\t':
-            out += u"\\t";
-            continue;
-        case '\r':
-            out += u"\\r";
-            continue;
-        case '\n':
-            out += u"\\n";
-            continue;
-        case 0:
-            out += u"\\0";
-            continue;
-        default:
-            break;
-        }
-        if (specials.contains(ch)) {
+        if (!forms.fixed[b] && specials.contains(ch)) {
             out += u'\\';
             out += QChar(b);
-        } else if (isHidden(b)) {
-            out += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
         } else {
-            out += fromCp1251(QByteArrayView(&ch, 1));
+            out += forms.escaped[b];
         }
     }
     return out;

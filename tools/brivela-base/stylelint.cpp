@@ -1,6 +1,7 @@
 #include "stylelint.h"
 
 #include "dict/dictionary.h"
+#include "inspect.h"
 #include "sourcetext.h"
 #include "text/ansi.h"
 #include "text/cp1251.h"
@@ -26,14 +27,6 @@ QByteArray stem(QByteArray word)
     if (word.size() >= 3 && endings.contains(word.back()))
         word.chop(1);
     return word;
-}
-
-QString descriptionName(const TDictionary &dictionary, int32_t index)
-{
-    QStringList users;
-    for (const auto &synonym : dictionary.GetDescription(index)->synonyms())
-        users += quoted(synonym->Text());
-    return QStringLiteral("description %1 (%2)").arg(index).arg(users.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -80,22 +73,22 @@ bool linkTextMatches(QByteArrayView text, QByteArrayView caption)
     return a.first(n) == b.first(n);
 }
 
-QStringList styleWarnings(const TDictionary &dictionary)
+void styleWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn)
 {
-    QStringList warnings;
     const std::vector<const TDictWord *> words = dictionary.wordsById();
     for (const TDictWord *word : words) {
         if (!word)
             continue;
         const QString fault = stressFault(word->Caption());
         if (!fault.isEmpty())
-            warnings += QStringLiteral("headword %1 (word id %2): %3")
-                            .arg(quoted(word->Caption()))
-                            .arg(word->WordId())
-                            .arg(fault);
+            warn(QStringLiteral("headword %1 (word id %2): %3")
+                     .arg(quoted(word->Caption()))
+                     .arg(word->WordId())
+                     .arg(fault));
     }
 
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        QString name; // made at the description's first warning
         int l = 0;
         dictionary.GetDescription(d)->forEachLine([&](const TDescriptionLine &line, bool) {
             for (const auto &e : line.elements()) {
@@ -108,14 +101,26 @@ QStringList styleWarnings(const TDictionary &dictionary)
                 const TDictWord *target = words[size_t(link->WordId())];
                 if (linkTextMatches(link->Text(), target->Caption()))
                     continue;
-                warnings += QStringLiteral("%1, line %2: link %3 opens %4 (word id %5), which does not start like it")
-                                .arg(descriptionName(dictionary, d))
-                                .arg(l + 1)
-                                .arg(quoted(link->Text()), quoted(target->Caption()))
-                                .arg(target->WordId());
+                if (name.isNull()) {
+                    QStringList names;
+                    for (const TDictWord *user : dictionary.headwordsOf(d))
+                        names += quoted(user->synonymText());
+                    name = QStringLiteral("description %1 (%2)").arg(d).arg(names.join(QStringLiteral(", ")));
+                }
+                warn(QStringLiteral("%1, line %2: link %3 opens %4 (word id %5), which does not start like it")
+                         .arg(name)
+                         .arg(l + 1)
+                         .arg(quoted(link->Text()), quoted(target->Caption()))
+                         .arg(target->WordId()));
             }
             ++l;
         });
     }
+}
+
+QStringList styleWarnings(const TDictionary &dictionary)
+{
+    QStringList warnings;
+    styleWarnings(dictionary, [&](const QString &warning) { warnings += warning; });
     return warnings;
 }

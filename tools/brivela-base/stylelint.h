@@ -4,12 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TDictionary;
 
 // The house rules a machine can see, one warning line each: the stress marks
 // of Cyrillic headwords and links whose text does not start like the headword
 // they open (most likely a wrong target).
 QStringList styleWarnings(const TDictionary &dictionary);
+// The same, each handed to `warn` as soon as it is found.
+void styleWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn);
 
 // What is wrong with the stress marks of a caption, or an empty string when
 // nothing is. A caption with Cyrillic letters and two or more Cyrillic vowels

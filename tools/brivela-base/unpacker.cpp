@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -105,11 +106,13 @@ public:
         m_explicitIds = needsExplicitIds();
     }
 
+    // Each run of cards goes into its text as it is written, rather than
+    // through a list of lines of every card at once.
     void write(SourceFiles &files) const
     {
         struct Run {
             uint8_t letter;
-            QStringList lines;
+            QByteArray text;
         };
         std::vector<Run> runs;
         for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
@@ -119,19 +122,20 @@ public:
                   && (words.empty() || TDictionary::LetterOf(words.front()->Caption()) == runs.back().letter);
             if (!sameRun)
                 runs.push_back({words.empty() ? uint8_t('@') : TDictionary::LetterOf(words.front()->Caption()), {}});
-            QStringList &lines = runs.back().lines;
-            if (!lines.isEmpty())
-                lines.append(QString());
-            card(*m_dictionary.GetDescription(d), words, lines);
+            QByteArray &text = runs.back().text;
+            if (!text.isEmpty())
+                text += '\n';
+            card(*m_dictionary.GetDescription(d), words, text);
         }
         if (runs.size() > size_t(kMaxCardFiles)) {
-            QStringList all;
-            for (const Run &run : runs) {
+            QByteArray all;
+            for (Run &run : runs) {
                 if (!all.isEmpty())
-                    all.append(QString());
-                all += run.lines;
+                    all += '\n';
+                all += run.text;
+                run.text = QByteArray();
             }
-            files[SourceLayout::Words + QStringLiteral("/words.txt")] = joinSourceLines(all);
+            files[SourceLayout::Words + QStringLiteral("/words.txt")] = all;
             return;
         }
         for (size_t i = 0; i < runs.size(); ++i) {
@@ -139,7 +143,7 @@ public:
                                      .arg(SourceLayout::Words)
                                      .arg(i + 1, 2, 10, QChar(u'0'))
                                      .arg(bucketName(runs[i].letter));
-            files[name] = joinSourceLines(runs[i].lines);
+            files[name] = std::move(runs[i].text);
         }
     }
 
@@ -162,20 +166,24 @@ private:
         return defaultWordIds(captions) != actual;
     }
 
-    void card(const TWordDescription &description, const std::vector<const TDictWord *> &words,
-              QStringList &lines) const
+    // Appends the card's lines, each ended by LF, as a source file holds them.
+    void card(const TWordDescription &description, const std::vector<const TDictWord *> &words, QByteArray &text) const
     {
+        const auto line = [&](const QString &l) {
+            text += l.toUtf8();
+            text += '\n';
+        };
         if (words.empty())
-            lines.append(QStringLiteral("---"));
+            line(QStringLiteral("---"));
         for (const TDictWord *w : words)
-            lines.append(headwordLine(*w));
-        description.forEachLine([&](const TDescriptionLine &line, bool) {
-            const uint8_t flag = line.Justify();
+            line(headwordLine(*w));
+        description.forEachLine([&](const TDescriptionLine &l, bool) {
+            const uint8_t flag = l.Justify();
             QString prefix = flag == 1   ? QStringLiteral(">")
                              : flag == 0 ? QStringLiteral(".")
                                          : QStringLiteral("!%1").arg(flag);
-            const QString content = lineContent(line);
-            lines.append(content.isEmpty() ? prefix : prefix + u' ' + content);
+            const QString content = lineContent(l);
+            line(content.isEmpty() ? prefix : prefix + u' ' + content);
         });
     }
 
@@ -196,10 +204,10 @@ private:
     // The one headword a target key names, if exactly one.
     std::optional<int32_t> uniqueId(const QByteArray &key) const
     {
-        const auto it = m_idsByKey.find(key);
-        if (it == m_idsByKey.end() || it->second.size() != 1)
+        const auto it = m_idsByKey.constFind(key);
+        if (it == m_idsByKey.cend() || it->size() != 1)
             return std::nullopt;
-        return it->second.front();
+        return it->front();
     }
 
     QString linkText(const TRefElement &link) const
@@ -254,7 +262,7 @@ private:
     const TDictionary &m_dictionary;
     std::vector<const TDictWord *> m_words;
     std::vector<std::vector<const TDictWord *>> m_byDescription;
-    std::map<QByteArray, std::vector<int32_t>> m_idsByKey;
+    QHash<QByteArray, std::vector<int32_t>> m_idsByKey; // looked up at every link
     bool m_explicitIds = false;
 };
 
@@ -277,10 +285,13 @@ void writeSourceFiles(const SourceFiles &files, const QString &dir)
     }
 }
 
-SourceFiles unpackWordBase(const QByteArray &file)
+namespace {
+
+SourceFiles unpackPayload(const QByteArray &payload)
 {
     RawWordBase raw;
-    const WordBase loaded = readWordBaseBytes(file, {}, &raw);
+    const WordBase loaded = readPayload(payload, {}, &raw);
+    raw.dictionary = QByteArray(); // the cards are written from the loaded dictionary
     const TDictionary &dictionary = loaded.FDictionary;
 
     SourceFiles files;
@@ -323,9 +334,16 @@ SourceFiles unpackWordBase(const QByteArray &file)
     return files;
 }
 
-void unpackToFolder(const QByteArray &file, const QString &dir)
+} // namespace
+
+SourceFiles unpackWordBase(const QByteArray &file) { return unpackPayload(container::openPayload(file)); }
+
+void unpackToFolder(QByteArray file, const QString &dir)
 {
-    const SourceFiles files = unpackWordBase(file);
+    // Deciphered once: the folder is written from it and checked against it.
+    const QByteArray payload = container::openPayload(file);
+    file = QByteArray();
+    SourceFiles files = unpackPayload(payload);
 
     const QFileInfo target(dir);
     if (target.exists()
@@ -338,6 +356,7 @@ void unpackToFolder(const QByteArray &file, const QString &dir)
     if (!staging.isValid())
         failWriting(dir, staging.errorString());
     writeSourceFiles(files, staging.path());
+    files.clear(); // the build below reads them back from the folder
 
     // The promise of unpack: building the folder gives the same payload.
     QByteArray rebuilt;
@@ -347,7 +366,7 @@ void unpackToFolder(const QByteArray &file, const QString &dir)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder does not build: %1").arg(e.text()));
     }
-    if (rebuilt != container::openPayload(file))
+    if (rebuilt != payload)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder builds a different word base"));
 

@@ -26,4 +26,4 @@ SourceFiles unpackWordBase(const QByteArray &file);
 // be empty. The folder is written beside `dir` first and is moved into place
 // only after it has been built again and gave the same payload. Throws
 // LoadError for a file that does not load, SourceError for anything else.
-void unpackToFolder(const QByteArray &file, const QString &dir);
+void unpackToFolder(QByteArray file, const QString &dir);
