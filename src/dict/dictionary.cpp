@@ -44,16 +44,16 @@ void TDescriptionLine::LoadFromStream(ByteReader &stream)
             FElements.push_back(std::make_unique<TSpaceElement>());
         } else if (c == kLink) {
             const int32_t wordId = stream.readInt32();
-            QByteArray text;
-            for (uint8_t b = stream.readByte(); b != kLink; b = stream.readByte())
-                text.append(char(b));
-            FElements.push_back(std::make_unique<TRefElement>(wordId, std::move(text)));
+            const qsizetype start = stream.pos();
+            while (stream.readByte() != kLink) { }
+            const QByteArrayView text = stream.readSince(start);
+            FElements.push_back(std::make_unique<TRefElement>(wordId, text.chopped(1).toByteArray()));
         } else {
-            QByteArray text(1, char(c));
-            for (uint8_t b = stream.readByte(); !endsTextRun(b); b = stream.readByte())
-                text.append(char(b));
+            // Each run is copied once, at its full length.
+            const qsizetype start = stream.pos() - 1;
+            while (!endsTextRun(stream.readByte())) { }
             stream.stepBack();
-            FElements.push_back(std::make_unique<TTextElement>(std::move(text)));
+            FElements.push_back(std::make_unique<TTextElement>(stream.readSince(start).toByteArray()));
         }
     }
 }
