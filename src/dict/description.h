@@ -22,9 +22,16 @@ public:
     using Elements = std::vector<std::unique_ptr<TDescriptionElement>>;
 
     void Clear();
+    // How a line read from a stream holds its texts.
+    enum class Texts {
+        Copied,
+        // Referring to the stream's bytes, which must outlive the line: for a
+        // dictionary's own bytes, read without a copy of every run.
+        Shared,
+    };
     // Reads one line: the flag byte, the elements, and the terminator (LF or NUL),
     // which stays consumed.
-    void LoadFromStream(ByteReader &stream);
+    void LoadFromStream(ByteReader &stream, Texts texts = Texts::Copied);
 
     // Places the elements from x = 10 at the given top; a justified line then
     // spreads its spaces so that it runs to x = 300.

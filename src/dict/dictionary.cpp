@@ -30,8 +30,11 @@ void TDescriptionLine::Clear()
     FJustify = 0;
 }
 
-void TDescriptionLine::LoadFromStream(ByteReader &stream)
+void TDescriptionLine::LoadFromStream(ByteReader &stream, Texts texts)
 {
+    const auto keep = [texts](QByteArrayView run) {
+        return texts == Texts::Shared ? QByteArray::fromRawData(run.data(), run.size()) : run.toByteArray();
+    };
     Clear();
     FJustify = stream.readByte();
     for (;;) {
@@ -47,13 +50,13 @@ void TDescriptionLine::LoadFromStream(ByteReader &stream)
             const qsizetype start = stream.pos();
             while (stream.readByte() != kLink) { }
             const QByteArrayView text = stream.readSince(start);
-            FElements.push_back(std::make_unique<TRefElement>(wordId, text.chopped(1).toByteArray()));
+            FElements.push_back(std::make_unique<TRefElement>(wordId, keep(text.chopped(1))));
         } else {
-            // Each run is copied once, at its full length.
+            // A run is taken whole, not grown byte by byte.
             const qsizetype start = stream.pos() - 1;
             while (!endsTextRun(stream.readByte())) { }
             stream.stepBack();
-            FElements.push_back(std::make_unique<TTextElement>(stream.readSince(start).toByteArray()));
+            FElements.push_back(std::make_unique<TTextElement>(keep(stream.readSince(start))));
         }
     }
 }
@@ -129,7 +132,7 @@ const TWordDescription::Lines &TWordDescription::lines() const
         ByteReader reader(storedBytes());
         for (;;) {
             auto line = std::make_unique<TDescriptionLine>();
-            line->LoadFromStream(reader);
+            line->LoadFromStream(reader, TDescriptionLine::Texts::Shared);
             p.lines.push_back(std::move(line));
             if (reader.atEnd())
                 break;
@@ -180,7 +183,7 @@ void TWordDescription::forEachLine(const std::function<void(const TDescriptionLi
     ByteReader reader(storedBytes());
     TDescriptionLine line;
     do {
-        line.LoadFromStream(reader);
+        line.LoadFromStream(reader, TDescriptionLine::Texts::Shared);
         visit(line, reader.atEnd());
     } while (!reader.atEnd());
 }
