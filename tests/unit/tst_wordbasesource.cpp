@@ -328,6 +328,11 @@ void TestWordBaseSource::faults_data()
         << "compiled word base is larger than a word base";
     QTest::newRow("exact anecdote of two lines")
         << Files {{"anecdotes.txt", utf8("%= a\nb\n%\nc\n")}} << "anecdotes.txt" << 2 << 1 << "one line";
+    // The fault is the line right after the one line, though blank; blank lines alone may follow it.
+    QTest::newRow("exact anecdote, a blank line, then text")
+        << Files {{"anecdotes.txt", utf8("%= a\n\n\n%\n%= b\n  \nc\n%\n")}} << "anecdotes.txt" << 6 << 1 << "one line";
+    QTest::newRow("exact anecdote with a bad escape on two lines")
+        << Files {{"anecdotes.txt", utf8("%= \\q\nc\n")}} << "anecdotes.txt" << 2 << 1 << "one line";
 }
 
 void TestWordBaseSource::faults()

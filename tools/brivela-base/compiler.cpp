@@ -55,6 +55,13 @@ bool isBlank(const QString &text)
 // The line cut at `end`, so that a scanner stops there; columns stay as in the file.
 SourceLine leftPart(const SourceLine &line, qsizetype end) { return {line.number, line.text.left(end)}; }
 
+// A row of a guide or of the refused words, taken literally, then CR LF.
+void appendRow(QByteArray &out, const QString &file, const SourceLine &line)
+{
+    out += readLiteral(file, line);
+    out += "\r\n";
+}
+
 // The text of a link up to its closing ']' (the scanner stands after '[').
 QByteArray parseLinkText(LineScanner &scanner, qsizetype open)
 {
@@ -529,9 +536,9 @@ Manifest readManifest(const QString &dir)
     Manifest manifest;
     std::map<QString, int> seen;
     bool hasEdition = false;
-    for (const SourceLine &line : readSourceFile(file)) {
+    forEachSourceLine(file, [&](const SourceLine &line) {
         if (isBlank(line.text) || line.text.startsWith(u'#'))
-            continue;
+            return;
         const KeyValue kv = parseKeyValue(file, line);
         const auto [it, fresh] = seen.emplace(kv.key, line.number);
         if (!fresh)
@@ -550,11 +557,11 @@ Manifest readManifest(const QString &dir)
         } else if (std::find(SourceLayout::GuideKeys.begin(), SourceLayout::GuideKeys.end(), kv.key)
                        != SourceLayout::GuideKeys.end()
                    || kv.key == SourceLayout::RefusedKey) {
-            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), placeOf(file, line, 0)};
+            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), Place {file, line.number, {}, 0}};
         } else {
             fail(placeOf(file, line, 0), QStringLiteral("unknown key %1").arg(kv.key));
         }
-    }
+    });
     if (!hasEdition)
         throw SourceError(file, 0, 0, QStringLiteral("the edition is missing: write edition = N"));
     return manifest;
@@ -565,8 +572,16 @@ QByteArray listText(const QString &dir, const Manifest &manifest, const QString 
 {
     const QString file = QDir(dir).filePath(relative);
     const auto given = manifest.texts.find(key);
-    if (given == manifest.texts.end())
-        return compileRows(file, readSourceFile(file));
+    if (given == manifest.texts.end()) {
+        QByteArray rows;
+        forEachSourceLine(file, [&](const SourceLine &line) {
+            appendRow(rows, file, line);
+            if (rows.size() > MaxWordBaseSize)
+                throw SourceError(file, 0, 0,
+                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+        });
+        return rows;
+    }
     if (QFileInfo::exists(file))
         fail(given->second.second, QStringLiteral("%1 is given both here and by %2: keep one").arg(key, relative));
     return given->second.first;
@@ -592,16 +607,17 @@ std::vector<RawBanner> compileBanners(const QString &dir)
         block = Block {};
     };
 
-    for (const SourceLine &line : readSourceFile(file)) {
+    qsizetype imageBytes = 0;
+    forEachSourceLine(file, [&](const SourceLine &line) {
         if (isBlank(line.text)) {
             finish();
-            continue;
+            return;
         }
         if (line.text.startsWith(u'#'))
-            continue;
+            return;
         const KeyValue kv = parseKeyValue(file, line);
         if (!block.start)
-            block.start = placeOf(file, line, 0);
+            block.start = Place {file, line.number, {}, 0};
         const auto [it, fresh] = block.seen.emplace(kv.key, line.number);
         if (!fresh)
             fail(placeOf(file, line, 0), QStringLiteral("%1 is already given on line %2").arg(kv.key).arg(it->second));
@@ -616,6 +632,11 @@ std::vector<RawBanner> compileBanners(const QString &dir)
                 fail(at, QStringLiteral("cannot read banner image %1: %2").arg(name, image.errorString()));
             if (image.size() > MaxWordBaseSize)
                 fail(at, QStringLiteral("banner image %1 is %2").arg(name, tooLargeForAWordBase()));
+            imageBytes += image.size();
+            // The images alone past the limit: the word base cannot fit.
+            if (imageBytes > MaxWordBaseSize)
+                throw SourceError(dir, 0, 0,
+                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
             block.banner.image = image.readAll();
             const QString error = gifError(block.banner.image);
             if (!error.isEmpty())
@@ -629,61 +650,108 @@ std::vector<RawBanner> compileBanners(const QString &dir)
             fail(placeOf(file, line, 0),
                  QStringLiteral("unknown key %1: a banner has image, hint and link").arg(kv.key));
         }
-    }
+    });
     finish();
     return banners;
 }
+
+// Anecdotes from the lines of anecdotes.txt given one at a time: an anecdote
+// ends at a line holding only %, blank lines at its ends are dropped, and only
+// the anecdote being read is held, compiled as far as it goes.
+class AnecdoteReader
+{
+public:
+    explicit AnecdoteReader(QString file) : m_file(std::move(file)) { }
+
+    void add(const SourceLine &line)
+    {
+        if (line.text == u"%") {
+            end();
+            return;
+        }
+        const bool blank = isBlank(line.text);
+        if (!m_started) {
+            if (blank)
+                return;
+            m_started = true;
+            m_exact = line.text.startsWith(QStringLiteral("%="));
+            if (m_exact)
+                m_first = line;
+            else
+                m_text = readLiteral(m_file, line);
+            return;
+        }
+        if (m_exact) {
+            // One line only, but blank lines may follow it before the %.
+            if (m_afterFirst.number == 0)
+                m_afterFirst = {line.number, {}};
+            if (!blank)
+                fail(placeOf(m_file, m_afterFirst, 0),
+                     QStringLiteral("an anecdote written with %= is one line; end it with a line holding only %"));
+            return;
+        }
+        // Blank lines wait until a line of text follows them.
+        m_blanks += "\r\n";
+        m_blanks += readLiteral(m_file, line);
+        if (!blank) {
+            m_text += m_blanks;
+            m_blanks.clear();
+        }
+        m_size += line.text.size() + 2;
+        if (m_size > MaxWordBaseSize)
+            throw SourceError(m_file, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+    }
+
+    std::vector<QByteArray> finish()
+    {
+        end();
+        return std::move(m_anecdotes);
+    }
+
+private:
+    void end()
+    {
+        if (m_started && m_exact) {
+            const QString &text = m_first.text;
+            if (text.size() > 2 && text.at(2) != u' ')
+                fail(placeOf(m_file, m_first, 2), QStringLiteral("expected a space after %="));
+            m_anecdotes.push_back(readEscaped(m_file, m_first, std::min<qsizetype>(3, text.size())));
+        } else if (m_started) {
+            m_anecdotes.push_back(std::move(m_text));
+        }
+        m_started = m_exact = false;
+        m_first = m_afterFirst = {};
+        m_text.clear();
+        m_blanks.clear();
+    }
+
+    QString m_file;
+    std::vector<QByteArray> m_anecdotes;
+    qsizetype m_size = 0; // characters read into anecdotes, a bound on what they compile to
+    bool m_started = false;
+    bool m_exact = false;
+    SourceLine m_first;
+    SourceLine m_afterFirst;
+    QByteArray m_text;
+    QByteArray m_blanks;
+};
 
 } // namespace
 
 QByteArray compileRows(const QString &file, const SourceLines &lines)
 {
     QByteArray out;
-    for (const SourceLine &line : lines) {
-        out += readLiteral(file, line);
-        out += "\r\n";
-    }
+    for (const SourceLine &line : lines)
+        appendRow(out, file, line);
     return out;
 }
 
 std::vector<QByteArray> compileAnecdotes(const QString &file, const SourceLines &lines)
 {
-    std::vector<QByteArray> anecdotes;
-    SourceLines entry;
-    auto finish = [&] {
-        while (!entry.isEmpty() && isBlank(entry.front().text))
-            entry.removeFirst();
-        while (!entry.isEmpty() && isBlank(entry.back().text))
-            entry.removeLast();
-        if (entry.isEmpty())
-            return;
-        const SourceLine &first = entry.front();
-        if (first.text.startsWith(QStringLiteral("%="))) {
-            if (entry.size() > 1)
-                fail(placeOf(file, entry.at(1), 0),
-                     QStringLiteral("an anecdote written with %= is one line; end it with a line holding only %"));
-            if (first.text.size() > 2 && first.text.at(2) != u' ')
-                fail(placeOf(file, first, 2), QStringLiteral("expected a space after %="));
-            anecdotes.push_back(readEscaped(file, first, std::min<qsizetype>(3, first.text.size())));
-        } else {
-            QByteArray text;
-            for (qsizetype i = 0; i < entry.size(); ++i) {
-                if (i > 0)
-                    text += "\r\n";
-                text += readLiteral(file, entry.at(i));
-            }
-            anecdotes.push_back(text);
-        }
-        entry.clear();
-    };
-    for (const SourceLine &line : lines) {
-        if (line.text == u"%")
-            finish();
-        else
-            entry.append(line);
-    }
-    finish();
-    return anecdotes;
+    AnecdoteReader reader(file);
+    for (const SourceLine &line : lines)
+        reader.add(line);
+    return reader.finish();
 }
 
 RawWordBase compileSource(const QString &dir)
@@ -697,21 +765,25 @@ RawWordBase compileSource(const QString &dir)
     for (size_t g = 0; g < base.guides.size(); ++g)
         base.guides[g] = listText(dir, manifest, SourceLayout::GuideKeys[g], SourceLayout::GuideFiles[g]);
     const QString anecdotes = QDir(dir).filePath(SourceLayout::Anecdotes);
-    base.anecdotes = compileAnecdotes(anecdotes, readSourceFile(anecdotes));
+    AnecdoteReader reader(anecdotes);
+    forEachSourceLine(anecdotes, [&](const SourceLine &line) { reader.add(line); });
+    base.anecdotes = reader.finish();
     base.banners = compileBanners(dir);
     base.refused = listText(dir, manifest, SourceLayout::RefusedKey, SourceLayout::Refused);
     base.trailing = manifest.trailing;
     return base;
 }
 
-QByteArray buildWordBase(const QString &dir, const QString &outFile)
+QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *summary)
 {
     const QByteArray payload = writePayload(compileSource(dir));
     // The builder's own output must load; a failure here is a fault of the builder.
     if (payload.size() + 8 > MaxWordBaseSize)
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     try {
-        readPayload(payload);
+        const QString loaded = loadSummary(readPayload(payload));
+        if (summary)
+            *summary = loaded;
     } catch (const LoadError &e) {
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base does not load: %1").arg(e.message()));
     }
