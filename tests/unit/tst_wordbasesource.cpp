@@ -326,6 +326,9 @@ void TestWordBaseSource::faults_data()
     QTest::newRow("cards compile past the limit")
         << Files {{"words/a.txt", "@ A\n. " + half + "\n. " + half + "\n. never read\n"}} << "" << 0 << 0
         << "compiled word base is larger than a word base";
+    QTest::newRow("anecdotes compile past the limit")
+        << Files {{"anecdotes.txt", half + "\n%\n" + half + "\n%\nb\n"}} << "anecdotes.txt" << 0 << 0
+        << "compiled word base is larger than a word base";
     QTest::newRow("exact anecdote of two lines")
         << Files {{"anecdotes.txt", utf8("%= a\nb\n%\nc\n")}} << "anecdotes.txt" << 2 << 1 << "one line";
     // The fault is the line right after the one line, though blank; blank lines alone may follow it.

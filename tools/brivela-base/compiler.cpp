@@ -679,6 +679,7 @@ public:
                 m_first = line;
             else
                 m_text = readLiteral(m_file, line);
+            checkSize();
             return;
         }
         if (m_exact) {
@@ -697,15 +698,22 @@ public:
             m_text += m_blanks;
             m_blanks.clear();
         }
-        m_size += line.text.size() + 2;
-        if (m_size > MaxWordBaseSize)
-            throw SourceError(m_file, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+        checkSize();
     }
 
+    // The anecdotes are kept in one arena while they are read: a hostile file
+    // of millions of one-letter anecdotes would otherwise grow a vector of
+    // them, copying it, on top of the allocations of its texts.
     std::vector<QByteArray> finish()
     {
         end();
-        return std::move(m_anecdotes);
+        std::vector<QByteArray> anecdotes;
+        anecdotes.reserve(m_ends.size());
+        for (size_t i = 0; i < m_ends.size(); ++i)
+            anecdotes.emplace_back(slice(m_arena, m_ends, i).toByteArray());
+        m_arena = QByteArray();
+        m_ends = {};
+        return anecdotes;
     }
 
 private:
@@ -715,9 +723,10 @@ private:
             const QString &text = m_first.text;
             if (text.size() > 2 && text.at(2) != u' ')
                 fail(placeOf(m_file, m_first, 2), QStringLiteral("expected a space after %="));
-            m_anecdotes.push_back(readEscaped(m_file, m_first, std::min<qsizetype>(3, text.size())));
+            keep(readEscaped(m_file, m_first, std::min<qsizetype>(3, text.size())));
+            checkSize();
         } else if (m_started) {
-            m_anecdotes.push_back(std::move(m_text));
+            keep(m_text);
         }
         m_started = m_exact = false;
         m_first = m_afterFirst = {};
@@ -725,9 +734,23 @@ private:
         m_blanks.clear();
     }
 
+    void keep(QByteArrayView anecdote)
+    {
+        m_arena += anecdote;
+        m_ends.push_back(int32_t(m_arena.size()));
+    }
+
+    // What is kept past the limit: the word base cannot fit. Blank lines not
+    // yet followed by text may still be dropped, so they do not count.
+    void checkSize() const
+    {
+        if (m_arena.size() + m_text.size() > MaxWordBaseSize)
+            throw SourceError(m_file, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+    }
+
     QString m_file;
-    std::vector<QByteArray> m_anecdotes;
-    qsizetype m_size = 0; // characters read into anecdotes, a bound on what they compile to
+    QByteArray m_arena;
+    std::vector<int32_t> m_ends;
     bool m_started = false;
     bool m_exact = false;
     SourceLine m_first;
