@@ -85,6 +85,8 @@ private slots:
     void faults_data();
     void faults();
     void failedBuildKeepsTheOldFile();
+    void sourceFileSizes_data();
+    void sourceFileSizes();
     void longLinesCostLinearTime();
 };
 
@@ -310,10 +312,8 @@ void TestWordBaseSource::faults_data()
                                      << "edition";
     QTest::newRow("guide file missing") << Files {{"guides/users.txt", QByteArray()}} << "guides/users.txt" << 0 << 0
                                         << "missing";
-    // Sizes: nothing larger than a word base may be is read whole or written.
+    // Sizes: nothing larger than a word base may be is written.
     const QByteArray tooLarge(MaxWordBaseSize + 1, 'a');
-    QTest::newRow("source file too large")
-        << Files {{"anecdotes.txt", tooLarge}} << "anecdotes.txt" << 0 << 0 << "larger than a word base";
     QTest::newRow("banner image too large") << Files {{"banners.txt", utf8("image = big.gif\n")}, {"big.gif", tooLarge}}
                                             << "banners.txt" << 1 << 9 << "larger than a word base";
     // A GIF decodes up to its trailer; what follows is stored all the same.
@@ -322,8 +322,20 @@ void TestWordBaseSource::faults_data()
         << Files {{"banners.txt", utf8("image = p.gif\n\nimage = p.gif\n\nimage = p.gif\n\nimage = p.gif\n")},
                   {"p.gif", paddedGif}}
         << "" << 0 << 0 << "compiled word base is larger than a word base";
+    const QByteArray half(MaxWordBaseSize / 2, 'a');
+    QTest::newRow("cards compile past the limit")
+        << Files {{"words/a.txt", "@ A\n. " + half + "\n. " + half + "\n. never read\n"}} << "" << 0 << 0
+        << "compiled word base is larger than a word base";
+    QTest::newRow("anecdotes compile past the limit")
+        << Files {{"anecdotes.txt", half + "\n%\n" + half + "\n%\nb\n"}} << "anecdotes.txt" << 0 << 0
+        << "compiled word base is larger than a word base";
     QTest::newRow("exact anecdote of two lines")
         << Files {{"anecdotes.txt", utf8("%= a\nb\n%\nc\n")}} << "anecdotes.txt" << 2 << 1 << "one line";
+    // The fault is the line right after the one line, though blank; blank lines alone may follow it.
+    QTest::newRow("exact anecdote, a blank line, then text")
+        << Files {{"anecdotes.txt", utf8("%= a\n\n\n%\n%= b\n  \nc\n%\n")}} << "anecdotes.txt" << 6 << 1 << "one line";
+    QTest::newRow("exact anecdote with a bad escape on two lines")
+        << Files {{"anecdotes.txt", utf8("%= \\q\nc\n")}} << "anecdotes.txt" << 2 << 1 << "one line";
 }
 
 void TestWordBaseSource::faults()
@@ -360,6 +372,54 @@ void TestWordBaseSource::failedBuildKeepsTheOldFile()
     QVERIFY_THROWS_EXCEPTION(SourceError, buildWordBase(src.path(), src.output()));
     QCOMPARE(readFile(src.output()), QByteArray("previous build"));
     QCOMPARE(QDir(QFileInfo(src.output()).path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+void TestWordBaseSource::sourceFileSizes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("line"); // of the fault; -1 when the folder builds
+    QTest::addColumn<QString>("message");
+
+    // Source text is larger than the bytes it stands for (\xHH is four
+    // characters for one byte), so a file larger than the word base it
+    // compiles to is read: here a comment that a zero-filled tail extends.
+    QTest::newRow("comment larger than a word base")
+        << "words/a.txt" << QByteArray("# ") << MaxWordBaseSize + 1 << -1 << QString();
+    QTest::newRow("card file larger than a word base is read")
+        << "words/a.txt" << QByteArray("@ A\n") << MaxWordBaseSize + 1 << 2 << "a line of a card starts with";
+    // Past the source limit a file is refused before it is read.
+    QTest::newRow("card file past the source limit")
+        << "words/a.txt" << QByteArray("# ") << MaxSourceFileSize + 1 << 0 << "larger than a word base may be";
+    QTest::newRow("anecdotes past the source limit")
+        << "anecdotes.txt" << QByteArray() << MaxSourceFileSize + 1 << 0 << "larger than a word base may be";
+}
+
+// The files are sparse: their zero-filled tails take no disk.
+void TestWordBaseSource::sourceFileSizes()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, start);
+    QFETCH(qint64, size);
+    QFETCH(int, line);
+    QFETCH(QString, message);
+
+    SourceFolder src({{file, start}});
+    QVERIFY(src.ok());
+    QFile sparse(src.file(file));
+    QVERIFY(sparse.open(QIODevice::ReadWrite) && sparse.resize(size));
+    sparse.close();
+    try {
+        buildWordBase(src.path(), src.output());
+        QVERIFY2(line < 0, "the build succeeded");
+    } catch (const SourceError &e) {
+        QVERIFY2(line >= 0, qPrintable(e.text()));
+        QCOMPARE(e.file(), src.file(file));
+        QCOMPARE(e.line(), line);
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QCOMPARE(QFileInfo::exists(src.output()), line < 0);
 }
 
 // A line of 200,000 links, and a fault at its very end reported at its column.

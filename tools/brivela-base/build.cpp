@@ -10,8 +10,9 @@ int runBuild(const QStringList &args)
     if (!parsed)
         return ExitUsage;
     try {
-        const QByteArray payload = buildWordBase(parsed->positional.at(0), parsed->output);
-        printOut(QStringLiteral("%1: %2\n").arg(parsed->output, loadSummary(readPayload(payload))));
+        QString summary;
+        buildWordBase(parsed->positional.at(0), parsed->output, &summary);
+        printOut(QStringLiteral("%1: %2\n").arg(parsed->output, summary));
     } catch (const SourceError &e) {
         printErr(e.text() + u'\n');
         return ExitBadInput;

@@ -12,13 +12,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -52,71 +55,11 @@ bool isBlank(const QString &text)
 // The line cut at `end`, so that a scanner stops there; columns stay as in the file.
 SourceLine leftPart(const SourceLine &line, qsizetype end) { return {line.number, line.text.left(end)}; }
 
-struct Headword {
-    QByteArray caption;
-    QByteArray key;
-    std::optional<int32_t> explicitId;
-    Place at;
-};
-
-struct Link {
-    QByteArray text;
-    std::optional<int32_t> wordId; // given as (#N)
-    QByteArray targetKey; // otherwise the headword named
-    QByteArray target;
-    Place at;
-};
-
-// A piece of a line: text bytes as stored, or a link (an index into the card's links).
-struct Piece {
-    QByteArray bytes;
-    int link = -1;
-};
-
-struct Line {
-    uint8_t flag = 0;
-    std::vector<Piece> pieces;
-};
-
-struct Card {
-    Place at;
-    std::vector<Headword> headwords;
-    std::vector<Line> lines;
-    std::vector<Link> links;
-};
-
-Headword parseHeadword(const QString &file, const SourceLine &line)
+// A row of a guide or of the refused words, taken literally, then CR LF.
+void appendRow(QByteArray &out, const QString &file, const SourceLine &line)
 {
-    const QString &text = line.text;
-    Headword word;
-    word.at = placeOf(file, line, 0);
-    if (text.size() == 1)
-        return word;
-    if (text.at(1) != u' ')
-        fail(placeOf(file, line, 1), QStringLiteral("expected a space after @"));
-
-    static const QRegularExpression idSuffix(QStringLiteral(" #([0-9]+)$"));
-    qsizetype end = text.size();
-    const QRegularExpressionMatch m = idSuffix.match(text, 2);
-    if (m.hasMatch()) {
-        bool ok = false;
-        const int id = m.captured(1).toInt(&ok);
-        if (!ok)
-            fail(placeOf(file, line, m.capturedStart(1)), QStringLiteral("word id %1 is too large").arg(m.captured(1)));
-        word.explicitId = id;
-        end = m.capturedStart(0);
-    }
-    word.at = placeOf(file, line, 2);
-    const SourceLine captionPart = leftPart(line, end);
-    LineScanner scanner(file, captionPart, 2);
-    while (!scanner.atEnd()) {
-        const LineScanner::Char c = scanner.next();
-        if (c.byte == 0)
-            scanner.failAt(c.at, QStringLiteral("a headword cannot hold a zero byte"));
-        word.caption.append(char(c.byte));
-    }
-    word.key = searchKey(word.caption);
-    return word;
+    out += readLiteral(file, line);
+    out += "\r\n";
 }
 
 // The text of a link up to its closing ']' (the scanner stands after '[').
@@ -139,8 +82,14 @@ QByteArray parseLinkText(LineScanner &scanner, qsizetype open)
     }
 }
 
+// A link target: a word id given as (#N), or the headword named.
+struct LinkTarget {
+    std::optional<int32_t> wordId;
+    QByteArray name;
+};
+
 // The target of a link up to its closing ')' (the scanner stands after '(').
-void parseLinkTarget(LineScanner &scanner, qsizetype open, Link &link)
+LinkTarget parseLinkTarget(LineScanner &scanner, qsizetype open)
 {
     const bool byId = !scanner.atEnd() && scanner.peek() == u'#';
     if (byId)
@@ -155,130 +104,14 @@ void parseLinkTarget(LineScanner &scanner, qsizetype open, Link &link)
         }
         target.append(char(scanner.next().byte));
     }
-    if (!byId) {
-        link.target = target;
-        link.targetKey = searchKey(target);
-        return;
-    }
+    if (!byId)
+        return {std::nullopt, target};
     static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
     bool ok = false;
     const int id = QString::fromLatin1(target).toInt(&ok);
     if (!number.match(QString::fromLatin1(target)).hasMatch() || !ok)
         scanner.failAt(open + 1, QStringLiteral("a word id target is # and a whole number, e.g. (#17)"));
-    link.wordId = id;
-}
-
-Line parseDescriptionLine(const QString &file, const SourceLine &line, Card &card)
-{
-    const QString &text = line.text;
-    Line out;
-    qsizetype i = 1;
-    if (text.at(0) == u'>') {
-        out.flag = 1;
-    } else if (text.at(0) == u'!') {
-        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80)
-            ++i;
-        bool ok = false;
-        const int flag = text.mid(1, i - 1).toInt(&ok);
-        if (!ok || flag < 0 || flag > 255)
-            fail(placeOf(file, line, 1), QStringLiteral("! needs a flag byte 0..255, e.g. !2"));
-        out.flag = uint8_t(flag);
-    }
-    if (i == text.size())
-        return out;
-    if (text.at(i) != u' ')
-        fail(placeOf(file, line, i), QStringLiteral("expected a space after the line prefix %1").arg(text.left(i)));
-
-    LineScanner scanner(file, line, i + 1);
-    QByteArray run;
-    auto flushRun = [&] {
-        if (!run.isEmpty())
-            out.pieces.push_back({std::move(run), -1});
-        run.clear();
-    };
-    while (!scanner.atEnd()) {
-        const QChar c = scanner.peek();
-        if (c == u'[') {
-            const qsizetype open = scanner.pos();
-            scanner.skip();
-            Link link;
-            link.text = parseLinkText(scanner, open);
-            if (!scanner.atEnd() && scanner.peek() == u'(') {
-                const qsizetype paren = scanner.pos();
-                scanner.skip();
-                link.at = placeOf(file, line, paren + 1);
-                parseLinkTarget(scanner, paren, link);
-            } else {
-                link.at = placeOf(file, line, open + 1);
-                link.target = link.text;
-                link.targetKey = searchKey(link.text);
-            }
-            flushRun();
-            out.pieces.push_back({{}, int(card.links.size())});
-            card.links.push_back(std::move(link));
-            continue;
-        }
-        if (c == u']')
-            scanner.failAt(scanner.pos(), QStringLiteral("] without [: write \\] for a bracket"));
-        const LineScanner::Char ch = scanner.next();
-        if (ch.byte == uchar(sectionformat::LinkMark))
-            scanner.failAt(ch.at, QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
-        if (ch.byte == '\n' || ch.byte == 0)
-            scanner.failAt(ch.at, QStringLiteral("LF and NUL may only stand in link texts"));
-        run.append(char(ch.byte));
-    }
-    flushRun();
-    return out;
-}
-
-void parseCardFile(const QString &file, const SourceLines &lines, std::vector<Card> &cards)
-{
-    enum class Last { Nothing, Headword, Description, Separator } last = Last::Nothing;
-    Card *card = nullptr;
-    auto finish = [&] {
-        if (card && card->lines.empty())
-            fail(card->at, QStringLiteral("a card needs at least one description line (>, . or !N)"));
-        card = nullptr;
-    };
-    auto open = [&](const SourceLine &line) {
-        cards.emplace_back();
-        card = &cards.back();
-        card->at = placeOf(file, line, 0);
-    };
-
-    for (const SourceLine &line : lines) {
-        const QString &text = line.text;
-        if (isBlank(text) || text.startsWith(u'#'))
-            continue;
-        if (text == u"---") {
-            finish();
-            last = Last::Separator;
-            continue;
-        }
-        const QChar first = text.at(0);
-        if (first == u'@') {
-            if (last != Last::Headword) {
-                finish();
-                open(line);
-            }
-            card->headwords.push_back(parseHeadword(file, line));
-            last = Last::Headword;
-        } else if (first == u'>' || first == u'.' || first == u'!') {
-            if (last == Last::Nothing)
-                fail(placeOf(file, line, 0),
-                     QStringLiteral("a description line before any card: a card starts with \"@ \" headword lines, "
-                                    "or with --- when no headword uses it"));
-            if (last == Last::Separator)
-                open(line);
-            card->lines.push_back(parseDescriptionLine(file, line, *card));
-            last = Last::Description;
-        } else {
-            fail(placeOf(file, line, 0),
-                 QStringLiteral("a line of a card starts with \"@ \" (headword), \"> \", \". \" or \"!N \" "
-                                "(description line), # (comment) or is ---"));
-        }
-    }
-    finish();
+    return {id, {}};
 }
 
 // Word files in byte order of their names.
@@ -295,130 +128,387 @@ QStringList cardFiles(const QString &dir)
     return paths;
 }
 
-QString headwordText(const Headword &w) { return quoted(w.caption); }
+// Where a headword, a link or a card stands, kept for a fault found after its
+// line was read: the word file by its index, the line and the UTF-16 index in
+// it. Keeping each line's text instead would cost more memory than the word
+// base it compiles to; the column is counted on the line read again.
+struct CardPlace {
+    int32_t file = 0;
+    int32_t line = 0;
+    int32_t index = 0;
+};
 
-// Gives every headword its word id; returns the headwords by word id.
-std::vector<const Headword *> numberHeadwords(const std::vector<Card> &cards, std::vector<int32_t> &descOfWord)
+QByteArrayView slice(const QByteArray &arena, const std::vector<int32_t> &ends, size_t i)
 {
-    std::vector<const Headword *> inSourceOrder;
-    std::vector<int32_t> cardOf;
-    for (size_t c = 0; c < cards.size(); ++c)
-        for (const Headword &w : cards[c].headwords) {
-            inSourceOrder.push_back(&w);
-            cardOf.push_back(int32_t(c));
-        }
-    const auto count = int32_t(inSourceOrder.size());
-    const auto firstExplicit = std::find_if(inSourceOrder.begin(), inSourceOrder.end(),
-                                            [](const Headword *w) { return w->explicitId.has_value(); });
-    const bool explicitIds = firstExplicit != inSourceOrder.end();
-
-    std::vector<int32_t> ids;
-    if (explicitIds) {
-        std::vector<const Headword *> holder(size_t(count), nullptr);
-        for (const Headword *w : inSourceOrder) {
-            if (!w->explicitId)
-                fail(w->at, QStringLiteral("this headword has no word id, but %1:%2 gives one: then every headword "
-                                           "needs \" #N\"")
-                                .arg((*firstExplicit)->at.file)
-                                .arg((*firstExplicit)->at.line));
-            const int32_t id = *w->explicitId;
-            if (id >= count)
-                fail(w->at, QStringLiteral("word id #%1 is out of range: there are %2 headwords, ids 0..%3")
-                                .arg(id)
-                                .arg(count)
-                                .arg(count - 1));
-            if (const Headword *other = holder[size_t(id)])
-                fail(w->at, QStringLiteral("word id #%1 is already given at %2:%3")
-                                .arg(id)
-                                .arg(other->at.file)
-                                .arg(other->at.line));
-            holder[size_t(id)] = w;
-            ids.push_back(id);
-        }
-    } else {
-        for (const Card &card : cards) {
-            std::map<QByteArray, const Headword *> seen;
-            for (const Headword &w : card.headwords) {
-                const auto [it, fresh] = seen.emplace(w.key, &w);
-                if (!fresh)
-                    fail(w.at, QStringLiteral("headword %1 is already on this card (line %2)")
-                                   .arg(headwordText(w))
-                                   .arg(it->second->at.line));
-            }
-        }
-        std::vector<QByteArray> captions;
-        for (const Headword *w : inSourceOrder)
-            captions.push_back(w->caption);
-        ids = defaultWordIds(captions);
-    }
-
-    std::vector<const Headword *> byId(size_t(count), nullptr);
-    descOfWord.assign(size_t(count), 0);
-    for (size_t i = 0; i < inSourceOrder.size(); ++i) {
-        byId[size_t(ids[i])] = inSourceOrder[i];
-        descOfWord[size_t(ids[i])] = cardOf[i];
-    }
-    return byId;
+    const int32_t begin = i == 0 ? 0 : ends[i - 1];
+    return QByteArrayView(arena).sliced(begin, ends[i] - begin);
 }
 
-QByteArray compileWords(const QString &dir)
+std::string_view asView(QByteArrayView bytes) { return {bytes.data(), size_t(bytes.size())}; }
+
+// Every headword in source order, a field an array: a hostile folder holds
+// millions of them, and a record with its own captions per headword would
+// cost many times the bytes they compile to.
+struct Headwords {
+    QByteArray captions;
+    std::vector<int32_t> captionEnds;
+    QByteArray keys; // searchKey of each caption
+    std::vector<int32_t> keyEnds;
+    std::vector<int32_t> explicitIds; // -1 when the line gives none
+    std::vector<int32_t> cards;
+    std::vector<CardPlace> places;
+
+    size_t size() const { return captionEnds.size(); }
+    QByteArrayView caption(size_t i) const { return slice(captions, captionEnds, i); }
+    QByteArrayView key(size_t i) const { return slice(keys, keyEnds, i); }
+};
+
+// Links that name a headword: each is written with word id 0 at `idAt` in the
+// section, and given its word id once every headword has one.
+struct PendingLinks {
+    QByteArray targets;
+    std::vector<int32_t> targetEnds;
+    std::vector<int32_t> idAt;
+    std::vector<CardPlace> places;
+
+    size_t size() const { return targetEnds.size(); }
+    QByteArrayView target(size_t i) const { return slice(targets, targetEnds, i); }
+};
+
+// Compiles the word files into the dictionary section as they are read: the
+// descriptions go straight into the section, the headwords and the links
+// by name wait in compact arrays until every headword is known.
+class CardCompiler
 {
-    std::vector<Card> cards;
-    for (const QString &file : cardFiles(dir))
-        parseCardFile(file, readSourceFile(file), cards);
+public:
+    CardCompiler(QString dir, QStringList files) : m_dir(std::move(dir)), m_files(std::move(files)), m_writer(m_section)
+    {
+        m_writer.descriptionCount(0); // the count is written when it is known
+    }
 
-    std::vector<int32_t> descOfWord;
-    const std::vector<const Headword *> words = numberHeadwords(cards, descOfWord);
+    QByteArray compile()
+    {
+        for (qsizetype f = 0; f < m_files.size(); ++f)
+            parseFile(int32_t(f));
+        qToLittleEndian<int32_t>(m_descriptions, m_section.data());
 
-    QHash<QByteArray, std::vector<int32_t>> idsByKey; // looked up at every link
-    for (size_t id = 0; id < words.size(); ++id)
-        idsByKey[words[id]->key].push_back(int32_t(id));
+        const std::vector<int32_t> sourceOf = numberHeadwords();
+        resolveLinks(sourceOf);
+        m_writer.headwordCount(int32_t(sourceOf.size()));
+        for (const int32_t i : sourceOf)
+            m_writer.headword(m_words.cards[size_t(i)], m_words.caption(size_t(i)));
+        return std::move(m_section);
+    }
 
-    QByteArray out;
-    SectionWriter writer(out);
-    writer.descriptionCount(int32_t(cards.size()));
-    for (const Card &card : cards) {
-        for (size_t l = 0; l < card.lines.size(); ++l) {
-            const Line &line = card.lines[l];
-            writer.beginLine(line.flag);
-            for (const Piece &piece : line.pieces) {
-                if (piece.link < 0) {
-                    writer.text(piece.bytes);
-                    continue;
+private:
+    [[noreturn]] void fail(const CardPlace &at, const QString &message) const
+    {
+        const QString &file = m_files.at(at.file);
+        const int column = at.index == 0 ? 1 : columnAt(sourceLineAt(file, at.line).text, at.index);
+        throw SourceError(file, at.line, column, message);
+    }
+
+    CardPlace cardPlace(const SourceLine &line, qsizetype index) const { return {m_file, line.number, int32_t(index)}; }
+
+    QString headwordText(size_t i) const { return quoted(m_words.caption(i)); }
+    QString fileOf(size_t i) const { return m_files.at(m_words.places[i].file); }
+
+    // The section alone past the limit: the word base cannot fit, and holding
+    // more of it would only cost memory.
+    void checkSize() const
+    {
+        if (m_section.size() + m_words.captions.size() + qsizetype(m_words.size()) * 5 > MaxWordBaseSize)
+            throw SourceError(m_dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+    }
+
+    void parseFile(int32_t index)
+    {
+        m_file = index;
+        const QString &file = m_files.at(index);
+        enum class Last { Nothing, Headword, Description, Separator } last = Last::Nothing;
+        bool open = false;
+        int lines = 0;
+        CardPlace cardAt;
+        auto finish = [&] {
+            if (open && lines == 0)
+                fail(cardAt, QStringLiteral("a card needs at least one description line (>, . or !N)"));
+            if (open)
+                m_section.back() = char(sectionformat::EndOfDescription);
+            open = false;
+        };
+        auto start = [&](const SourceLine &line) {
+            ++m_descriptions;
+            open = true;
+            lines = 0;
+            cardAt = cardPlace(line, 0);
+        };
+
+        forEachSourceLine(file, [&](const SourceLine &line) {
+            const QString &text = line.text;
+            if (isBlank(text) || text.startsWith(u'#'))
+                return;
+            if (text == u"---") {
+                finish();
+                last = Last::Separator;
+                return;
+            }
+            const QChar first = text.at(0);
+            if (first == u'@') {
+                if (last != Last::Headword) {
+                    finish();
+                    start(line);
                 }
-                const Link &link = card.links[size_t(piece.link)];
-                int32_t id = 0;
-                if (link.wordId) {
-                    id = *link.wordId;
+                parseHeadword(file, line);
+                last = Last::Headword;
+            } else if (first == u'>' || first == u'.' || first == u'!') {
+                if (last == Last::Nothing)
+                    ::fail(placeOf(file, line, 0),
+                           QStringLiteral("a description line before any card: a card starts with \"@ \" headword "
+                                          "lines, or with --- when no headword uses it"));
+                if (last == Last::Separator)
+                    start(line);
+                parseDescriptionLine(file, line);
+                ++lines;
+                last = Last::Description;
+            } else {
+                ::fail(placeOf(file, line, 0),
+                       QStringLiteral("a line of a card starts with \"@ \" (headword), \"> \", \". \" or \"!N \" "
+                                      "(description line), # (comment) or is ---"));
+            }
+            checkSize();
+        });
+        finish();
+    }
+
+    void parseHeadword(const QString &file, const SourceLine &line)
+    {
+        const QString &text = line.text;
+        int32_t explicitId = -1;
+        CardPlace at = cardPlace(line, 0);
+        if (text.size() > 1) {
+            if (text.at(1) != u' ')
+                ::fail(placeOf(file, line, 1), QStringLiteral("expected a space after @"));
+
+            static const QRegularExpression idSuffix(QStringLiteral(" #([0-9]+)$"));
+            qsizetype end = text.size();
+            const QRegularExpressionMatch m = idSuffix.match(text, 2);
+            if (m.hasMatch()) {
+                bool ok = false;
+                const int id = m.captured(1).toInt(&ok);
+                if (!ok)
+                    ::fail(placeOf(file, line, m.capturedStart(1)),
+                           QStringLiteral("word id %1 is too large").arg(m.captured(1)));
+                explicitId = id;
+                end = m.capturedStart(0);
+            }
+            at = cardPlace(line, 2);
+            const SourceLine captionPart = leftPart(line, end);
+            LineScanner scanner(file, captionPart, 2);
+            const qsizetype begin = m_words.captions.size();
+            while (!scanner.atEnd()) {
+                const LineScanner::Char c = scanner.next();
+                if (c.byte == 0)
+                    scanner.failAt(c.at, QStringLiteral("a headword cannot hold a zero byte"));
+                m_words.captions.append(char(c.byte));
+            }
+            m_words.keys += searchKey(QByteArrayView(m_words.captions).sliced(begin));
+        }
+        m_words.captionEnds.push_back(int32_t(m_words.captions.size()));
+        m_words.keyEnds.push_back(int32_t(m_words.keys.size()));
+        m_words.explicitIds.push_back(explicitId);
+        m_words.cards.push_back(m_descriptions - 1);
+        m_words.places.push_back(at);
+    }
+
+    // A link whose target names a headword: written now, its word id given later.
+    void linkByName(QByteArrayView text, QByteArrayView target, const CardPlace &at)
+    {
+        m_links.idAt.push_back(int32_t(m_section.size() + 1));
+        m_writer.link(0, text);
+        m_links.targets += target;
+        m_links.targetEnds.push_back(int32_t(m_links.targets.size()));
+        m_links.places.push_back(at);
+    }
+
+    void parseDescriptionLine(const QString &file, const SourceLine &line)
+    {
+        const QString &text = line.text;
+        uint8_t flag = 0;
+        qsizetype i = 1;
+        if (text.at(0) == u'>') {
+            flag = 1;
+        } else if (text.at(0) == u'!') {
+            while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80)
+                ++i;
+            bool ok = false;
+            const int value = text.mid(1, i - 1).toInt(&ok);
+            if (!ok || value < 0 || value > 255)
+                ::fail(placeOf(file, line, 1), QStringLiteral("! needs a flag byte 0..255, e.g. !2"));
+            flag = uint8_t(value);
+        }
+        m_writer.beginLine(flag);
+        if (i == text.size()) {
+            m_writer.endLine(false);
+            return;
+        }
+        if (text.at(i) != u' ')
+            ::fail(placeOf(file, line, i),
+                   QStringLiteral("expected a space after the line prefix %1").arg(text.left(i)));
+
+        LineScanner scanner(file, line, i + 1);
+        QByteArray run;
+        auto flushRun = [&] {
+            if (!run.isEmpty())
+                m_writer.text(run);
+            run.clear();
+        };
+        while (!scanner.atEnd()) {
+            const QChar c = scanner.peek();
+            if (c == u'[') {
+                const qsizetype open = scanner.pos();
+                scanner.skip();
+                const QByteArray linkText = parseLinkText(scanner, open);
+                if (!scanner.atEnd() && scanner.peek() == u'(') {
+                    const qsizetype paren = scanner.pos();
+                    scanner.skip();
+                    const LinkTarget target = parseLinkTarget(scanner, paren);
+                    flushRun();
+                    if (target.wordId)
+                        m_writer.link(*target.wordId, linkText);
+                    else
+                        linkByName(linkText, target.name, cardPlace(line, paren + 1));
                 } else {
-                    const auto found = idsByKey.constFind(link.targetKey);
-                    if (found == idsByKey.cend())
-                        fail(link.at, QStringLiteral("link target %1 names no headword").arg(quoted(link.target)));
-                    if (found->size() > 1) {
-                        QStringList named;
-                        for (const int32_t other : *found)
-                            named += QStringLiteral("%1 (#%2, %3:%4)")
-                                         .arg(headwordText(*words[size_t(other)]))
-                                         .arg(other)
-                                         .arg(words[size_t(other)]->at.file)
-                                         .arg(words[size_t(other)]->at.line);
-                        fail(link.at, QStringLiteral("link target %1 is ambiguous: it names %2; give a word id "
-                                                     "instead, e.g. (#%3)")
-                                          .arg(quoted(link.target), named.join(QStringLiteral(", ")))
-                                          .arg(found->front()));
-                    }
-                    id = found->front();
+                    flushRun();
+                    linkByName(linkText, linkText, cardPlace(line, open + 1));
                 }
-                writer.link(id, link.text);
+                continue;
             }
-            writer.endLine(l + 1 == card.lines.size());
+            if (c == u']')
+                scanner.failAt(scanner.pos(), QStringLiteral("] without [: write \\] for a bracket"));
+            const LineScanner::Char ch = scanner.next();
+            if (ch.byte == uchar(sectionformat::LinkMark))
+                scanner.failAt(ch.at,
+                               QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
+            if (ch.byte == '\n' || ch.byte == 0)
+                scanner.failAt(ch.at, QStringLiteral("LF and NUL may only stand in link texts"));
+            run.append(char(ch.byte));
         }
+        flushRun();
+        m_writer.endLine(false);
     }
-    writer.headwordCount(int32_t(words.size()));
-    for (size_t id = 0; id < words.size(); ++id)
-        writer.headword(descOfWord[id], words[id]->caption);
-    return out;
-}
+
+    // Gives every headword its word id; returns, by word id, the headword's
+    // index in source order.
+    std::vector<int32_t> numberHeadwords() const
+    {
+        const auto count = int32_t(m_words.size());
+        const auto &given = m_words.explicitIds;
+        const auto firstExplicit = std::find_if(given.begin(), given.end(), [](int32_t id) { return id >= 0; });
+
+        std::vector<int32_t> sourceOf(size_t(count), -1);
+        if (firstExplicit != given.end()) {
+            const CardPlace &firstAt = m_words.places[size_t(firstExplicit - given.begin())];
+            for (size_t i = 0; i < m_words.size(); ++i) {
+                const int32_t id = given[i];
+                if (id < 0)
+                    fail(m_words.places[i],
+                         QStringLiteral("this headword has no word id, but %1:%2 gives one: then every headword "
+                                        "needs \" #N\"")
+                             .arg(m_files.at(firstAt.file))
+                             .arg(firstAt.line));
+                if (id >= count)
+                    fail(m_words.places[i], QStringLiteral("word id #%1 is out of range: there are %2 headwords, ids "
+                                                           "0..%3")
+                                                .arg(id)
+                                                .arg(count)
+                                                .arg(count - 1));
+                if (const int32_t other = sourceOf[size_t(id)]; other >= 0)
+                    fail(m_words.places[i], QStringLiteral("word id #%1 is already given at %2:%3")
+                                                .arg(id)
+                                                .arg(fileOf(size_t(other)))
+                                                .arg(m_words.places[size_t(other)].line));
+                sourceOf[size_t(id)] = int32_t(i);
+            }
+            return sourceOf;
+        }
+
+        // The headwords of a card stand together in source order.
+        for (size_t first = 0; first < m_words.size();) {
+            size_t end = first + 1;
+            while (end < m_words.size() && m_words.cards[end] == m_words.cards[first])
+                ++end;
+            if (end - first > 1) {
+                std::map<std::string_view, size_t> seen;
+                for (size_t i = first; i < end; ++i) {
+                    const auto [it, fresh] = seen.emplace(asView(m_words.key(i)), i);
+                    if (!fresh)
+                        fail(m_words.places[i], QStringLiteral("headword %1 is already on this card (line %2)")
+                                                    .arg(headwordText(i))
+                                                    .arg(m_words.places[it->second].line));
+                }
+            }
+            first = end;
+        }
+        const std::vector<int32_t> ids = defaultWordIds(
+            m_words.size(), [&](size_t i) { return m_words.caption(i); }, [&](size_t i) { return m_words.key(i); });
+        for (size_t i = 0; i < ids.size(); ++i)
+            sourceOf[size_t(ids[i])] = int32_t(i);
+        return sourceOf;
+    }
+
+    void resolveLinks(const std::vector<int32_t> &sourceOf)
+    {
+        if (m_links.size() == 0)
+            return;
+        // Word ids ordered by search key, equal keys by word id.
+        std::vector<int32_t> byKey(sourceOf.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        auto keyOf = [&](int32_t id) { return asView(m_words.key(size_t(sourceOf[size_t(id)]))); };
+        std::stable_sort(byKey.begin(), byKey.end(), [&](int32_t a, int32_t b) { return keyOf(a) < keyOf(b); });
+
+        for (size_t l = 0; l < m_links.size(); ++l) {
+            const QByteArray key = searchKey(m_links.target(l));
+            const auto [from, to]
+                = std::equal_range(byKey.begin(), byKey.end(), asView(key), [&](const auto &a, const auto &b) {
+                      if constexpr (std::is_same_v<std::decay_t<decltype(a)>, int32_t>)
+                          return keyOf(a) < b;
+                      else
+                          return a < keyOf(b);
+                  });
+            if (from == to)
+                fail(m_links.places[l],
+                     QStringLiteral("link target %1 names no headword").arg(quoted(m_links.target(l))));
+            if (to - from > 1) {
+                QStringList named;
+                for (auto it = from; it != to; ++it) {
+                    const auto i = size_t(sourceOf[size_t(*it)]);
+                    named += QStringLiteral("%1 (#%2, %3:%4)")
+                                 .arg(headwordText(i))
+                                 .arg(*it)
+                                 .arg(fileOf(i))
+                                 .arg(m_words.places[i].line);
+                }
+                fail(m_links.places[l],
+                     QStringLiteral("link target %1 is ambiguous: it names %2; give a word id instead, e.g. (#%3)")
+                         .arg(quoted(m_links.target(l)), named.join(QStringLiteral(", ")))
+                         .arg(*from));
+            }
+            qToLittleEndian<int32_t>(*from, m_section.data() + m_links.idAt[l]);
+        }
+        m_links = PendingLinks();
+    }
+
+    QString m_dir;
+    QStringList m_files;
+    QByteArray m_section;
+    SectionWriter m_writer;
+    int32_t m_descriptions = 0;
+    int32_t m_file = 0;
+    Headwords m_words;
+    PendingLinks m_links;
+};
+
+QByteArray compileWords(const QString &dir) { return CardCompiler(dir, cardFiles(dir)).compile(); }
 
 struct KeyValue {
     QString key;
@@ -446,9 +536,9 @@ Manifest readManifest(const QString &dir)
     Manifest manifest;
     std::map<QString, int> seen;
     bool hasEdition = false;
-    for (const SourceLine &line : readSourceFile(file)) {
+    forEachSourceLine(file, [&](const SourceLine &line) {
         if (isBlank(line.text) || line.text.startsWith(u'#'))
-            continue;
+            return;
         const KeyValue kv = parseKeyValue(file, line);
         const auto [it, fresh] = seen.emplace(kv.key, line.number);
         if (!fresh)
@@ -467,11 +557,11 @@ Manifest readManifest(const QString &dir)
         } else if (std::find(SourceLayout::GuideKeys.begin(), SourceLayout::GuideKeys.end(), kv.key)
                        != SourceLayout::GuideKeys.end()
                    || kv.key == SourceLayout::RefusedKey) {
-            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), placeOf(file, line, 0)};
+            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), Place {file, line.number, {}, 0}};
         } else {
             fail(placeOf(file, line, 0), QStringLiteral("unknown key %1").arg(kv.key));
         }
-    }
+    });
     if (!hasEdition)
         throw SourceError(file, 0, 0, QStringLiteral("the edition is missing: write edition = N"));
     return manifest;
@@ -482,8 +572,16 @@ QByteArray listText(const QString &dir, const Manifest &manifest, const QString 
 {
     const QString file = QDir(dir).filePath(relative);
     const auto given = manifest.texts.find(key);
-    if (given == manifest.texts.end())
-        return compileRows(file, readSourceFile(file));
+    if (given == manifest.texts.end()) {
+        QByteArray rows;
+        forEachSourceLine(file, [&](const SourceLine &line) {
+            appendRow(rows, file, line);
+            if (rows.size() > MaxWordBaseSize)
+                throw SourceError(file, 0, 0,
+                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+        });
+        return rows;
+    }
     if (QFileInfo::exists(file))
         fail(given->second.second, QStringLiteral("%1 is given both here and by %2: keep one").arg(key, relative));
     return given->second.first;
@@ -509,16 +607,17 @@ std::vector<RawBanner> compileBanners(const QString &dir)
         block = Block {};
     };
 
-    for (const SourceLine &line : readSourceFile(file)) {
+    qsizetype imageBytes = 0;
+    forEachSourceLine(file, [&](const SourceLine &line) {
         if (isBlank(line.text)) {
             finish();
-            continue;
+            return;
         }
         if (line.text.startsWith(u'#'))
-            continue;
+            return;
         const KeyValue kv = parseKeyValue(file, line);
         if (!block.start)
-            block.start = placeOf(file, line, 0);
+            block.start = Place {file, line.number, {}, 0};
         const auto [it, fresh] = block.seen.emplace(kv.key, line.number);
         if (!fresh)
             fail(placeOf(file, line, 0), QStringLiteral("%1 is already given on line %2").arg(kv.key).arg(it->second));
@@ -533,6 +632,11 @@ std::vector<RawBanner> compileBanners(const QString &dir)
                 fail(at, QStringLiteral("cannot read banner image %1: %2").arg(name, image.errorString()));
             if (image.size() > MaxWordBaseSize)
                 fail(at, QStringLiteral("banner image %1 is %2").arg(name, tooLargeForAWordBase()));
+            imageBytes += image.size();
+            // The images alone past the limit: the word base cannot fit.
+            if (imageBytes > MaxWordBaseSize)
+                throw SourceError(dir, 0, 0,
+                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
             block.banner.image = image.readAll();
             const QString error = gifError(block.banner.image);
             if (!error.isEmpty())
@@ -546,61 +650,131 @@ std::vector<RawBanner> compileBanners(const QString &dir)
             fail(placeOf(file, line, 0),
                  QStringLiteral("unknown key %1: a banner has image, hint and link").arg(kv.key));
         }
-    }
+    });
     finish();
     return banners;
 }
+
+// Anecdotes from the lines of anecdotes.txt given one at a time: an anecdote
+// ends at a line holding only %, blank lines at its ends are dropped, and only
+// the anecdote being read is held, compiled as far as it goes.
+class AnecdoteReader
+{
+public:
+    explicit AnecdoteReader(QString file) : m_file(std::move(file)) { }
+
+    void add(const SourceLine &line)
+    {
+        if (line.text == u"%") {
+            end();
+            return;
+        }
+        const bool blank = isBlank(line.text);
+        if (!m_started) {
+            if (blank)
+                return;
+            m_started = true;
+            m_exact = line.text.startsWith(QStringLiteral("%="));
+            if (m_exact)
+                m_first = line;
+            else
+                m_text = readLiteral(m_file, line);
+            checkSize();
+            return;
+        }
+        if (m_exact) {
+            // One line only, but blank lines may follow it before the %.
+            if (m_afterFirst.number == 0)
+                m_afterFirst = {line.number, {}};
+            if (!blank)
+                fail(placeOf(m_file, m_afterFirst, 0),
+                     QStringLiteral("an anecdote written with %= is one line; end it with a line holding only %"));
+            return;
+        }
+        // Blank lines wait until a line of text follows them.
+        m_blanks += "\r\n";
+        m_blanks += readLiteral(m_file, line);
+        if (!blank) {
+            m_text += m_blanks;
+            m_blanks.clear();
+        }
+        checkSize();
+    }
+
+    // The anecdotes are kept in one arena while they are read: a hostile file
+    // of millions of one-letter anecdotes would otherwise grow a vector of
+    // them, copying it, on top of the allocations of its texts.
+    std::vector<QByteArray> finish()
+    {
+        end();
+        std::vector<QByteArray> anecdotes;
+        anecdotes.reserve(m_ends.size());
+        for (size_t i = 0; i < m_ends.size(); ++i)
+            anecdotes.emplace_back(slice(m_arena, m_ends, i).toByteArray());
+        m_arena = QByteArray();
+        m_ends = {};
+        return anecdotes;
+    }
+
+private:
+    void end()
+    {
+        if (m_started && m_exact) {
+            const QString &text = m_first.text;
+            if (text.size() > 2 && text.at(2) != u' ')
+                fail(placeOf(m_file, m_first, 2), QStringLiteral("expected a space after %="));
+            keep(readEscaped(m_file, m_first, std::min<qsizetype>(3, text.size())));
+            checkSize();
+        } else if (m_started) {
+            keep(m_text);
+        }
+        m_started = m_exact = false;
+        m_first = m_afterFirst = {};
+        m_text.clear();
+        m_blanks.clear();
+    }
+
+    void keep(QByteArrayView anecdote)
+    {
+        m_arena += anecdote;
+        m_ends.push_back(int32_t(m_arena.size()));
+    }
+
+    // What is kept past the limit: the word base cannot fit. Blank lines not
+    // yet followed by text may still be dropped, so they do not count.
+    void checkSize() const
+    {
+        if (m_arena.size() + m_text.size() > MaxWordBaseSize)
+            throw SourceError(m_file, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+    }
+
+    QString m_file;
+    QByteArray m_arena;
+    std::vector<int32_t> m_ends;
+    bool m_started = false;
+    bool m_exact = false;
+    SourceLine m_first;
+    SourceLine m_afterFirst;
+    QByteArray m_text;
+    QByteArray m_blanks;
+};
 
 } // namespace
 
 QByteArray compileRows(const QString &file, const SourceLines &lines)
 {
     QByteArray out;
-    for (const SourceLine &line : lines) {
-        out += readLiteral(file, line);
-        out += "\r\n";
-    }
+    for (const SourceLine &line : lines)
+        appendRow(out, file, line);
     return out;
 }
 
 std::vector<QByteArray> compileAnecdotes(const QString &file, const SourceLines &lines)
 {
-    std::vector<QByteArray> anecdotes;
-    SourceLines entry;
-    auto finish = [&] {
-        while (!entry.isEmpty() && isBlank(entry.front().text))
-            entry.removeFirst();
-        while (!entry.isEmpty() && isBlank(entry.back().text))
-            entry.removeLast();
-        if (entry.isEmpty())
-            return;
-        const SourceLine &first = entry.front();
-        if (first.text.startsWith(QStringLiteral("%="))) {
-            if (entry.size() > 1)
-                fail(placeOf(file, entry.at(1), 0),
-                     QStringLiteral("an anecdote written with %= is one line; end it with a line holding only %"));
-            if (first.text.size() > 2 && first.text.at(2) != u' ')
-                fail(placeOf(file, first, 2), QStringLiteral("expected a space after %="));
-            anecdotes.push_back(readEscaped(file, first, std::min<qsizetype>(3, first.text.size())));
-        } else {
-            QByteArray text;
-            for (qsizetype i = 0; i < entry.size(); ++i) {
-                if (i > 0)
-                    text += "\r\n";
-                text += readLiteral(file, entry.at(i));
-            }
-            anecdotes.push_back(text);
-        }
-        entry.clear();
-    };
-    for (const SourceLine &line : lines) {
-        if (line.text == u"%")
-            finish();
-        else
-            entry.append(line);
-    }
-    finish();
-    return anecdotes;
+    AnecdoteReader reader(file);
+    for (const SourceLine &line : lines)
+        reader.add(line);
+    return reader.finish();
 }
 
 RawWordBase compileSource(const QString &dir)
@@ -614,21 +788,25 @@ RawWordBase compileSource(const QString &dir)
     for (size_t g = 0; g < base.guides.size(); ++g)
         base.guides[g] = listText(dir, manifest, SourceLayout::GuideKeys[g], SourceLayout::GuideFiles[g]);
     const QString anecdotes = QDir(dir).filePath(SourceLayout::Anecdotes);
-    base.anecdotes = compileAnecdotes(anecdotes, readSourceFile(anecdotes));
+    AnecdoteReader reader(anecdotes);
+    forEachSourceLine(anecdotes, [&](const SourceLine &line) { reader.add(line); });
+    base.anecdotes = reader.finish();
     base.banners = compileBanners(dir);
     base.refused = listText(dir, manifest, SourceLayout::RefusedKey, SourceLayout::Refused);
     base.trailing = manifest.trailing;
     return base;
 }
 
-QByteArray buildWordBase(const QString &dir, const QString &outFile)
+QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *summary)
 {
     const QByteArray payload = writePayload(compileSource(dir));
     // The builder's own output must load; a failure here is a fault of the builder.
     if (payload.size() + 8 > MaxWordBaseSize)
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     try {
-        readPayload(payload);
+        const QString loaded = loadSummary(readPayload(payload));
+        if (summary)
+            *summary = loaded;
     } catch (const LoadError &e) {
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base does not load: %1").arg(e.message()));
     }

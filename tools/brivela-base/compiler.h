@@ -16,8 +16,10 @@ RawWordBase compileSource(const QString &dir);
 // Compiles `dir` and writes the enciphered word base to `outFile`. The file is
 // written to a temporary file and renamed over `outFile` only when everything
 // succeeded, so a failed build leaves `outFile` as it was. Returns the plain
-// payload. Throws SourceError (line 0 for a file that cannot be written).
-QByteArray buildWordBase(const QString &dir, const QString &outFile);
+// payload; `summary`, when given, receives the load summary of the word base
+// as the check that it loads read it. Throws SourceError (line 0 for a file
+// that cannot be written).
+QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *summary = nullptr);
 
 // The pieces that unpack also uses to make sure a text reads back unchanged.
 

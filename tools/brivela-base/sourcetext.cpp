@@ -92,6 +92,22 @@ const ByteForms &byteForms()
 
 bool isHidden(uint8_t b) { return byteForms().hidden[b]; }
 
+// Decodes one line's bytes (without its LF). Throws SourceError when they are not UTF-8.
+QString decodeLine(QByteArrayView bytes, int number, const QString &file)
+{
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        const qsizetype bad = text.indexOf(QChar(kReplacement));
+        throw SourceError(file, number, columnAt(text, bad < 0 ? text.size() : bad), QStringLiteral("not valid UTF-8"));
+    }
+    if (number == 1 && text.startsWith(QChar(kByteOrderMark)))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 SourceLines splitSourceLines(const QByteArray &content, const QString &file)
@@ -104,20 +120,8 @@ SourceLines splitSourceLines(const QByteArray &content, const QString &file)
         const qsizetype next = end < 0 ? content.size() : end + 1;
         if (end < 0)
             end = content.size();
-        QByteArrayView bytes(content.constData() + start, end - start);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
         ++number;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError()) {
-            const qsizetype bad = text.indexOf(QChar(kReplacement));
-            throw SourceError(file, number, columnAt(text, bad < 0 ? text.size() : bad),
-                              QStringLiteral("not valid UTF-8"));
-        }
-        if (number == 1 && text.startsWith(QChar(kByteOrderMark)))
-            text.remove(0, 1);
-        lines.append({number, std::move(text)});
+        lines.append({number, decodeLine(QByteArrayView(content.constData() + start, end - start), number, file)});
         start = next;
     }
     return lines;
@@ -128,20 +132,62 @@ QString tooLargeForAWordBase()
     return QStringLiteral("larger than a word base may be (%1 MB)").arg(MaxWordBaseSize / (1024 * 1024));
 }
 
-SourceLines readSourceFile(const QString &path)
+void forEachSourceLine(const QString &path, const std::function<void(const SourceLine &)> &visit)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
         throw SourceError(path, 0, 0, QStringLiteral("file is missing"));
     if (!file.open(QIODevice::ReadOnly))
         throw SourceError(path, 0, 0, QStringLiteral("cannot read file: %1").arg(file.errorString()));
-    // Nothing larger fits in a word base; refused before it is read.
-    if (file.size() > MaxWordBaseSize)
+    // Refused before it is read: no folder that unpack writes comes near it.
+    if (file.size() > MaxSourceFileSize)
         throw SourceError(path, 0, 0, tooLargeForAWordBase());
-    const QByteArray content = file.readAll();
+    // Line by line, so that only one line is held as bytes and as text at a time.
+    SourceLine line;
+    for (;;) {
+        QByteArray bytes = file.readLine();
+        if (bytes.isEmpty())
+            break;
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        ++line.number;
+        line.text = decodeLine(bytes, line.number, path);
+        bytes = QByteArray();
+        visit(line);
+    }
     if (file.error() != QFileDevice::NoError)
         throw SourceError(path, 0, 0, QStringLiteral("cannot read file: %1").arg(file.errorString()));
-    return splitSourceLines(content, path);
+}
+
+SourceLines readSourceFile(const QString &path)
+{
+    SourceLines lines;
+    forEachSourceLine(path, [&](const SourceLine &line) { lines.append(line); });
+    return lines;
+}
+
+SourceLine sourceLineAt(const QString &path, int number)
+{
+    QFile file(path);
+    SourceLine line;
+    if (number <= 0 || !file.open(QIODevice::ReadOnly))
+        return line;
+    for (int n = 1; n <= number; ++n) {
+        QByteArray bytes = file.readLine();
+        if (bytes.isEmpty())
+            return line;
+        if (n == number) {
+            if (bytes.endsWith('\n'))
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            QString text = QString::fromUtf8(bytes);
+            if (n == 1 && text.startsWith(QChar(kByteOrderMark)))
+                text.remove(0, 1);
+            line = {number, text};
+        }
+    }
+    return line;
 }
 
 QByteArray joinSourceLines(const QStringList &lines)

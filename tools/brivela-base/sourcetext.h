@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sourceerror.h"
+#include "wordbase/wordbase.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 // Reading and writing the text of word base sources: UTF-8 files of lines whose
 // characters become Windows-1251 bytes, literally or through backslash escapes.
@@ -24,8 +26,25 @@ using SourceLines = QList<SourceLine>;
 // SourceError at the first byte that is not UTF-8.
 SourceLines splitSourceLines(const QByteArray &content, const QString &file);
 
+// The largest source file read. A byte of a word base takes at most four
+// characters of source text (\xHH), and the syntax around the smallest items
+// at most doubles that (an empty description of 2 bytes written "---" and
+// "!255" takes 9), so a folder that unpack writes from any word base that
+// loads has no file near this; the compiled word base is held to
+// MaxWordBaseSize all the same.
+inline constexpr qint64 MaxSourceFileSize = 8 * MaxWordBaseSize;
+
+// Reads a source file line by line, handing each line to `visit`: only one
+// line is held at a time. A file that cannot be read or is larger than
+// MaxSourceFileSize is a SourceError, and so is a line that is not UTF-8.
+void forEachSourceLine(const QString &path, const std::function<void(const SourceLine &)> &visit);
+
 // Reads and splits a source file; a file that cannot be read is a SourceError.
 SourceLines readSourceFile(const QString &path);
+
+// The line `number` of a source file read again, to count the column of a
+// fault found after the line was read; an empty line when it cannot be read.
+SourceLine sourceLineAt(const QString &path, int number);
 
 // The message for a source file or an output larger than a word base may be.
 QString tooLargeForAWordBase();
