@@ -85,6 +85,15 @@ public:
     // description of a large word base goes through this, so that the
     // descriptions it has seen cost nothing once it has moved on.
     void forEachLine(const std::function<void(const TDescriptionLine &line, bool last)> &visit) const;
+    // Visits the elements line by line without building even one line: each
+    // element exists only while it is visited, so a line of millions of
+    // elements costs no memory.
+    struct ElementVisitor {
+        std::function<void(uint8_t justify)> lineStarts;
+        std::function<void(const TDescriptionElement &element)> element;
+        std::function<void(bool last)> lineEnds;
+    };
+    void forEachElement(const ElementVisitor &visit) const;
 
 private:
     friend class TDictionary;

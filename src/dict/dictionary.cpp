@@ -30,35 +30,65 @@ void TDescriptionLine::Clear()
     FJustify = 0;
 }
 
-void TDescriptionLine::LoadFromStream(ByteReader &stream, Texts texts)
+namespace {
+
+// Reads one line from the stream: the justify flag, handed to `start`, then
+// each element, handed to `add` as its kind, its text (for a text run or a
+// link, a view of the stream's bytes) and its word id (for a link), up to the
+// terminator (LF or NUL), which stays consumed.
+template <typename Start, typename Add> void readLine(ByteReader &stream, Start start, Add add)
 {
-    const auto keep = [texts](QByteArrayView run) {
-        return texts == Texts::Shared ? QByteArray::fromRawData(run.data(), run.size()) : run.toByteArray();
-    };
-    Clear();
-    FJustify = stream.readByte();
+    start(stream.readByte());
     for (;;) {
         const uint8_t c = stream.readByte();
         if (c == LineFollows || c == EndOfDescription)
             return;
         if (c == Indent) {
-            FElements.push_back(std::make_unique<TIdentElement>());
+            add(ElementKind::Indent, QByteArrayView(), 0);
         } else if (c == Space) {
-            FElements.push_back(std::make_unique<TSpaceElement>());
+            add(ElementKind::Space, QByteArrayView(), 0);
         } else if (c == kLink) {
             const int32_t wordId = stream.readInt32();
-            const qsizetype start = stream.pos();
+            const qsizetype from = stream.pos();
             while (stream.readByte() != kLink) { }
-            const QByteArrayView text = stream.readSince(start);
-            FElements.push_back(std::make_unique<TRefElement>(wordId, keep(text.chopped(1))));
+            add(ElementKind::Link, stream.readSince(from).chopped(1), wordId);
         } else {
             // A run is taken whole, not grown byte by byte.
-            const qsizetype start = stream.pos() - 1;
+            const qsizetype from = stream.pos() - 1;
             while (!endsTextRun(stream.readByte())) { }
             stream.stepBack();
-            FElements.push_back(std::make_unique<TTextElement>(keep(stream.readSince(start))));
+            add(ElementKind::Text, stream.readSince(from), 0);
         }
     }
+}
+
+QByteArray sharedText(QByteArrayView text) { return QByteArray::fromRawData(text.data(), text.size()); }
+
+} // namespace
+
+void TDescriptionLine::LoadFromStream(ByteReader &stream, Texts texts)
+{
+    const auto keep
+        = [texts](QByteArrayView text) { return texts == Texts::Shared ? sharedText(text) : text.toByteArray(); };
+    Clear();
+    readLine(
+        stream, [this](uint8_t justify) { FJustify = justify; },
+        [&](ElementKind kind, QByteArrayView text, int32_t wordId) {
+            switch (kind) {
+            case ElementKind::Indent:
+                FElements.push_back(std::make_unique<TIdentElement>());
+                break;
+            case ElementKind::Space:
+                FElements.push_back(std::make_unique<TSpaceElement>());
+                break;
+            case ElementKind::Link:
+                FElements.push_back(std::make_unique<TRefElement>(wordId, keep(text)));
+                break;
+            case ElementKind::Text:
+                FElements.push_back(std::make_unique<TTextElement>(keep(text)));
+                break;
+            }
+        });
 }
 
 // What a description holds once built: its elements and its synonym links.
@@ -185,6 +215,42 @@ void TWordDescription::forEachLine(const std::function<void(const TDescriptionLi
     do {
         line.LoadFromStream(reader, TDescriptionLine::Texts::Shared);
         visit(line, reader.atEnd());
+    } while (!reader.atEnd());
+}
+
+void TWordDescription::forEachElement(const ElementVisitor &visit) const
+{
+    if (!FStored || (FParts && FParts->linesBuilt)) {
+        const Lines &all = lines();
+        for (size_t l = 0; l < all.size(); ++l) {
+            visit.lineStarts(all[l]->Justify());
+            for (const auto &e : all[l]->elements())
+                visit.element(*e);
+            visit.lineEnds(l + 1 == all.size());
+        }
+        return;
+    }
+    // Each element lives only while it is visited, on the stack, its text a
+    // view of the dictionary's bytes.
+    ByteReader reader(storedBytes());
+    do {
+        readLine(reader, visit.lineStarts, [&](ElementKind kind, QByteArrayView text, int32_t wordId) {
+            switch (kind) {
+            case ElementKind::Indent:
+                visit.element(TIdentElement());
+                break;
+            case ElementKind::Space:
+                visit.element(TSpaceElement());
+                break;
+            case ElementKind::Link:
+                visit.element(TRefElement(wordId, sharedText(text)));
+                break;
+            case ElementKind::Text:
+                visit.element(TTextElement(sharedText(text)));
+                break;
+            }
+        });
+        visit.lineEnds(reader.atEnd());
     } while (!reader.atEnd());
 }
 

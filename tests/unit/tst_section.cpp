@@ -12,21 +12,22 @@ using namespace testbase;
 
 namespace {
 
-// A compact picture of a parsed line: "J<flag>:", then T(text), S, I,
-// L(id,text) per element.
+// A compact picture of an element: T(text), S, I or L(id,text).
+QByteArray picture(const TDescriptionElement &e)
+{
+    if (auto *l = dynamic_cast<const TRefElement *>(&e))
+        return " L(" + QByteArray::number(l->WordId()) + "," + l->Text() + ")";
+    if (auto *t = dynamic_cast<const TTextElement *>(&e))
+        return " T(" + t->Text() + ")";
+    return dynamic_cast<const TSpaceElement *>(&e) ? " S" : " I";
+}
+
+// A parsed line: "J<flag>:", then its elements.
 QByteArray picture(const TDescriptionLine &line)
 {
     QByteArray out = "J" + QByteArray::number(line.Justify()) + ":";
-    for (const auto &e : line.elements()) {
-        if (auto *l = dynamic_cast<const TRefElement *>(e.get()))
-            out += " L(" + QByteArray::number(l->WordId()) + "," + l->Text() + ")";
-        else if (auto *t = dynamic_cast<const TTextElement *>(e.get()))
-            out += " T(" + t->Text() + ")";
-        else if (dynamic_cast<const TSpaceElement *>(e.get()))
-            out += " S";
-        else
-            out += " I";
-    }
+    for (const auto &e : line.elements())
+        out += picture(*e);
     return out;
 }
 
@@ -44,6 +45,16 @@ QByteArray visitedPicture(const TWordDescription &d)
 {
     QByteArrayList lines;
     d.forEachLine([&](const TDescriptionLine &line, bool last) { lines += picture(line) + (last ? "." : ""); });
+    return lines.join(" | ");
+}
+
+// The same again, element by element.
+QByteArray elementsPicture(const TWordDescription &d)
+{
+    QByteArrayList lines;
+    d.forEachElement({[&](uint8_t justify) { lines += "J" + QByteArray::number(justify) + ":"; },
+                      [&](const TDescriptionElement &e) { lines.back() += picture(e); },
+                      [&](bool last) { lines.back() += last ? "." : ""; }});
     return lines.join(" | ");
 }
 
@@ -95,11 +106,13 @@ private slots:
         TDictionary dict;
         const QByteArray data = section({description}, {{0, "\xC0"}});
         load(dict, data);
-        // Visiting the stored bytes, building the lines, then visiting the
-        // built lines all read the same.
+        // Visiting the stored bytes line by line or element by element,
+        // building the lines, then visiting the built lines all read the same.
         QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
+        QCOMPARE(elementsPicture(*dict.GetDescription(0)), expected + ".");
         QCOMPARE(picture(*dict.GetDescription(0)), expected);
         QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
+        QCOMPARE(elementsPicture(*dict.GetDescription(0)), expected + ".");
         // Writing the model back gives the very same bytes.
         QCOMPARE(writeDictionarySection(dict), data);
     }
