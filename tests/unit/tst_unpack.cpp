@@ -45,6 +45,8 @@ private slots:
     void unusualTextsUseTheExactForms();
     void bytesAsSourceText_data();
     void bytesAsSourceText();
+    void cardFiles_data();
+    void cardFiles();
     void refusesBasesThatDoNotLoad();
     void refusesFolderThatIsNotEmpty();
 };
@@ -244,6 +246,73 @@ void TestUnpack::roundTrip()
             qInfo().noquote() << "----" << path << "\n" << QString::fromUtf8(content.left(2000));
     }
     QCOMPARE(rebuilt.toHex(), file.toHex());
+}
+
+void TestUnpack::cardFiles_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QStringList>("wordFiles");
+    const QByteArray x = description({flag(0) + "x"});
+    const auto withCards = [](QByteArray dictionary) {
+        Payload p = samplePayload();
+        p.dictionary = std::move(dictionary);
+        return p.bytes();
+    };
+    QTest::newRow("cards of one letter share a file")
+        << withCards(section({x, x, x}, {headword(0, "\xC0\xE0"), headword(1, "\xC0\xE1"), headword(2, "\xC0\xE2")}))
+        << QStringList {"words/01-a.txt"};
+    QTest::newRow("a card without headwords joins the run before it")
+        << withCards(section({x, x, x}, {headword(0, "\xC1"), headword(2, "\xC2")}))
+        << QStringList {"words/01-b.txt", "words/02-v.txt"};
+    QTest::newRow("a first card without headwords starts a run of its own")
+        << withCards(section({x, x}, {headword(1, "\xC0")})) << QStringList {"words/01-other.txt", "words/02-a.txt"};
+
+    // Alternating letters make a run of every card.
+    const auto alternating = [&](int cards) {
+        const QList<QByteArray> descriptions(cards, x);
+        QList<QPair<int32_t, QByteArray>> words;
+        for (int i = 0; i < cards; ++i)
+            words.append({i, QByteArray(1, char(i % 2 ? 0xC1 : 0xC0)) + QByteArray::number(i)});
+        return withCards(section(descriptions, words));
+    };
+    QStringList ninetyNine;
+    for (int i = 1; i <= 99; ++i)
+        ninetyNine += QStringLiteral("words/%1-%2.txt").arg(i, 2, 10, QChar(u'0')).arg(i % 2 ? "a" : "b");
+    QTest::newRow("99 runs, a file each") << alternating(99) << ninetyNine;
+    QTest::newRow("past 99 runs, one file") << alternating(100) << QStringList {"words/words.txt"};
+
+    // One card of more text than is written at once.
+    QList<QPair<int32_t, QByteArray>> many;
+    for (int i = 0; i < 100000; ++i)
+        many.append({0, "\xC0\xE0" + QByteArray::number(i)});
+    QTest::newRow("a card of 100,000 headwords")
+        << withCards(section(QList<QByteArray> {x}, many)) << QStringList {"words/01-a.txt"};
+}
+
+// Cards go into a file per run of their first headword's letter. Written
+// into a folder piece by piece, the files are the same as in memory, and they
+// build back into the same word base (unpackToFolder checks that).
+void TestUnpack::cardFiles()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QStringList, wordFiles);
+    const QByteArray file = container::sealPayload(payload);
+    const SourceFiles files = unpackWordBase(file);
+    QStringList names;
+    for (const auto &[path, content] : files)
+        if (path.startsWith("words/"))
+            names += path;
+    QCOMPARE(names, wordFiles);
+
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    try {
+        unpackToFolder(file, temp.filePath("src"));
+    } catch (const SourceError &e) {
+        QFAIL(qPrintable(e.text()));
+    }
+    for (const auto &[path, content] : files)
+        QCOMPARE(readFile(temp.filePath("src/" + path)), content);
 }
 
 void TestUnpack::commonCaseReadsPlainly()

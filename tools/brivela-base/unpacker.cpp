@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -98,53 +99,50 @@ class CardWriter
 public:
     explicit CardWriter(const TDictionary &dictionary) : m_dictionary(dictionary), m_words(dictionary.wordsById())
     {
-        m_byDescription.resize(size_t(dictionary.DescCount()));
-        for (const TDictWord *w : m_words) {
-            m_byDescription[size_t(w->DescIndex())].push_back(w);
+        for (const TDictWord *w : m_words)
             m_idsByKey[searchKey(w->Caption())].push_back(w->WordId());
-        }
         m_explicitIds = needsExplicitIds();
     }
 
     // Each run of cards goes into its text as it is written, rather than
     // through a list of lines of every card at once.
-    void write(SourceFiles &files) const
+    // Writes the cards through `sink` a piece at a time, run by run, rather
+    // than holding the text of every card at once. A run is the cards whose
+    // first headword has one letter (a card without headwords joins the run
+    // before it); past kMaxCardFiles runs, all cards go into one file.
+    void write(const SourceSink &sink) const
     {
-        struct Run {
-            uint8_t letter;
-            QByteArray text;
-        };
-        std::vector<Run> runs;
+        int runs = 0;
+        int letter = kNoRun;
+        for (int32_t d = 0; d < m_dictionary.DescCount(); ++d)
+            runs += startsRun(d, letter);
+        const bool oneFile = runs > kMaxCardFiles;
+
+        constexpr qsizetype kPiece = 1 << 20;
+        QString file;
+        QByteArray text;
+        int run = 0;
+        letter = kNoRun;
         for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
-            const auto &words = m_byDescription[size_t(d)];
-            const bool sameRun
-                = !runs.empty()
-                  && (words.empty() || TDictionary::LetterOf(words.front()->Caption()) == runs.back().letter);
-            if (!sameRun)
-                runs.push_back({words.empty() ? uint8_t('@') : TDictionary::LetterOf(words.front()->Caption()), {}});
-            QByteArray &text = runs.back().text;
-            if (!text.isEmpty())
+            if (startsRun(d, letter) && !oneFile) {
+                if (!file.isEmpty())
+                    sink(file, std::exchange(text, {}));
+                file = QStringLiteral("%1/%2-%3.txt")
+                           .arg(SourceLayout::Words)
+                           .arg(++run, 2, 10, QChar(u'0'))
+                           .arg(bucketName(uint8_t(letter)));
+            } else if (file.isEmpty()) {
+                file = SourceLayout::Words + QStringLiteral("/words.txt");
+            } else {
                 text += '\n';
-            card(*m_dictionary.GetDescription(d), words, text);
-        }
-        if (runs.size() > size_t(kMaxCardFiles)) {
-            QByteArray all;
-            for (Run &run : runs) {
-                if (!all.isEmpty())
-                    all += '\n';
-                all += run.text;
-                run.text = QByteArray();
             }
-            files[SourceLayout::Words + QStringLiteral("/words.txt")] = all;
-            return;
+            card(*m_dictionary.GetDescription(d), headwordsOf(d), text, [&] {
+                if (text.size() >= kPiece)
+                    sink(file, std::exchange(text, {}));
+            });
         }
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const QString name = QStringLiteral("%1/%2-%3.txt")
-                                     .arg(SourceLayout::Words)
-                                     .arg(i + 1, 2, 10, QChar(u'0'))
-                                     .arg(bucketName(runs[i].letter));
-            files[name] = std::move(runs[i].text);
-        }
+        if (!file.isEmpty())
+            sink(file, text);
     }
 
 private:
@@ -154,9 +152,9 @@ private:
     {
         std::vector<QByteArray> captions;
         std::vector<int32_t> actual;
-        for (const auto &words : m_byDescription) {
+        for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
             std::set<QByteArray> keys;
-            for (const TDictWord *w : words) {
+            for (const TDictWord *w : headwordsOf(d)) {
                 if (!keys.insert(searchKey(w->Caption())).second)
                     return true;
                 captions.push_back(w->Caption());
@@ -166,25 +164,70 @@ private:
         return defaultWordIds(captions) != actual;
     }
 
+    // Whether card d starts a new run after the run of `letter` (kNoRun
+    // before the first card), which then becomes the card's.
+    static constexpr int kNoRun = -1;
+    bool startsRun(int32_t d, int &letter) const
+    {
+        const auto users = m_dictionary.headwordsOf(d);
+        if (users.empty()) {
+            if (letter != kNoRun)
+                return false;
+            letter = '@';
+            return true;
+        }
+        const TDictWord *first
+            = *std::min_element(users.begin(), users.end(),
+                                [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
+        const int own = TDictionary::LetterOf(first->Caption());
+        if (letter == own)
+            return false;
+        letter = own;
+        return true;
+    }
+
+    // The headwords of a card in the order it lists them: by word id, so that
+    // the default numbering gives them back.
+    std::vector<const TDictWord *> headwordsOf(int32_t description) const
+    {
+        const auto users = m_dictionary.headwordsOf(description);
+        std::vector<const TDictWord *> words(users.begin(), users.end());
+        std::sort(words.begin(), words.end(),
+                  [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
+        return words;
+    }
+
     // Appends the card's lines, each ended by LF, as a source file holds them.
-    void card(const TWordDescription &description, const std::vector<const TDictWord *> &words, QByteArray &text) const
+    // `spill` may hand what `text` holds on after each line: a card may have
+    // millions of headwords.
+    void card(const TWordDescription &description, const std::vector<const TDictWord *> &words, QByteArray &text,
+              const std::function<void()> &spill) const
     {
         const auto line = [&](const QString &l) {
             text += l.toUtf8();
             text += '\n';
+            spill();
         };
         if (words.empty())
             line(QStringLiteral("---"));
         for (const TDictWord *w : words)
             line(headwordLine(*w));
-        description.forEachLine([&](const TDescriptionLine &l, bool) {
-            const uint8_t flag = l.Justify();
-            QString prefix = flag == 1   ? QStringLiteral(">")
-                             : flag == 0 ? QStringLiteral(".")
-                                         : QStringLiteral("!%1").arg(flag);
-            const QString content = lineContent(l);
-            line(content.isEmpty() ? prefix : prefix + u' ' + content);
-        });
+        // Element by element: a line may hold millions.
+        QString prefix;
+        QString content;
+        bool afterLink = false;
+        description.forEachElement({[&](uint8_t flag) {
+                                        prefix = flag == 1   ? QStringLiteral(">")
+                                                 : flag == 0 ? QStringLiteral(".")
+                                                             : QStringLiteral("!%1").arg(flag);
+                                        content.clear();
+                                        afterLink = false;
+                                    },
+                                    [&](const TDescriptionElement &e) { appendElement(e, content, afterLink); },
+                                    [&](bool) {
+                                        content = protectEdgeBlanks(content, false);
+                                        line(content.isEmpty() ? prefix : prefix + u' ' + content);
+                                    }});
     }
 
     QString headwordLine(const TDictWord &w) const
@@ -229,39 +272,35 @@ private:
         return out + QStringLiteral("(#%1)").arg(id);
     }
 
-    QString lineContent(const TDescriptionLine &line) const
+    // Appends an element of a line as source text; afterLink says whether
+    // the element before it was a link.
+    void appendElement(const TDescriptionElement &e, QString &out, bool &afterLink) const
     {
-        QString out;
-        bool afterLink = false;
-        for (const auto &e : line.elements()) {
-            switch (e->kind()) {
-            case ElementKind::Link:
-                out += linkText(linkOf(*e));
-                afterLink = true;
-                continue;
-            case ElementKind::Text: {
-                QString text = escapeBytes(textOf(*e).Text(), "[]");
-                // Right after a link, '(' would open a link target.
-                if (afterLink && text.startsWith(u'('))
-                    text.prepend(u'\\');
-                out += text;
-                break;
-            }
-            case ElementKind::Space:
-                out += u' ';
-                break;
-            case ElementKind::Indent:
-                out += u'\t';
-                break;
-            }
-            afterLink = false;
+        switch (e.kind()) {
+        case ElementKind::Link:
+            out += linkText(linkOf(e));
+            afterLink = true;
+            return;
+        case ElementKind::Text: {
+            QString text = escapeBytes(textOf(e).Text(), "[]");
+            // Right after a link, '(' would open a link target.
+            if (afterLink && text.startsWith(u'('))
+                text.prepend(u'\\');
+            out += text;
+            break;
         }
-        return protectEdgeBlanks(out, false);
+        case ElementKind::Space:
+            out += u' ';
+            break;
+        case ElementKind::Indent:
+            out += u'\t';
+            break;
+        }
+        afterLink = false;
     }
 
     const TDictionary &m_dictionary;
     std::vector<const TDictWord *> m_words;
-    std::vector<std::vector<const TDictWord *>> m_byDescription;
     QHash<QByteArray, std::vector<int32_t>> m_idsByKey; // looked up at every link
     bool m_explicitIds = false;
 };
@@ -273,32 +312,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// Writes bytes to the file at `relative` under `dir`, making its folders.
+void writeSourceFile(const QDir &dir, const QString &relative, QByteArrayView bytes, QIODevice::OpenMode mode)
+{
+    const QString path = dir.filePath(relative);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        failWriting(path, QStringLiteral("cannot create its folder"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | mode) || out.write(bytes.data(), bytes.size()) != bytes.size() || !out.flush())
+        failWriting(path, out.errorString());
+}
+
+} // namespace
+
 void writeSourceFiles(const SourceFiles &files, const QString &dir)
 {
-    for (const auto &[relative, content] : files) {
-        const QString path = QDir(dir).filePath(relative);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            failWriting(path, QStringLiteral("cannot create its folder"));
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush())
-            failWriting(path, out.errorString());
-    }
+    for (const auto &[relative, content] : files)
+        writeSourceFile(QDir(dir), relative, content, QIODevice::Truncate);
 }
 
 namespace {
 
-SourceFiles unpackPayload(const QByteArray &payload)
+// The source files of a loaded word base, each handed to `sink`; `raw` is
+// the payload as stored, but for its dictionary section.
+void writeSources(const WordBase &loaded, const RawWordBase &raw, const SourceSink &sink)
 {
-    RawWordBase raw;
-    const WordBase loaded = readPayload(payload, {}, &raw);
-    raw.dictionary = QByteArray(); // the cards are written from the loaded dictionary
-    const TDictionary &dictionary = loaded.FDictionary;
-
-    SourceFiles files;
     QStringList manifest {QStringLiteral("edition = %1").arg(raw.edition)};
     auto listText = [&](const QByteArray &bytes, const QString &key, const QString &relative) {
         if (const auto content = plainRowsFile(bytes))
-            files[relative] = *content;
+            sink(relative, *content);
         else
             manifest.append(keyValue(key, bytes));
     };
@@ -307,7 +351,7 @@ SourceFiles unpackPayload(const QByteArray &payload)
     listText(raw.refused, SourceLayout::RefusedKey, SourceLayout::Refused);
     if (!raw.trailing.isEmpty())
         manifest.append(keyValue(SourceLayout::TrailingKey, raw.trailing));
-    files[SourceLayout::Manifest] = joinSourceLines(manifest);
+    sink(SourceLayout::Manifest, joinSourceLines(manifest));
 
     QStringList anecdotes;
     for (const QByteArray &a : raw.anecdotes) {
@@ -315,35 +359,51 @@ SourceFiles unpackPayload(const QByteArray &payload)
             anecdotes.append(QStringLiteral("%"));
         anecdotes += anecdoteLines(a);
     }
-    files[SourceLayout::Anecdotes] = joinSourceLines(anecdotes);
+    sink(SourceLayout::Anecdotes, joinSourceLines(anecdotes));
 
     QStringList banners;
     for (size_t i = 0; i < raw.banners.size(); ++i) {
         const RawBanner &b = raw.banners[i];
         const QString image
             = QStringLiteral("%1/banner-%2.gif").arg(SourceLayout::BannerImages).arg(i + 1, 2, 10, QChar(u'0'));
-        files[image] = b.image;
+        sink(image, b.image);
         if (!banners.isEmpty())
             banners.append(QString());
         banners += {QStringLiteral("image = ") + image, keyValue(QStringLiteral("hint"), b.hint),
                     keyValue(QStringLiteral("link"), b.link)};
     }
-    files[SourceLayout::Banners] = joinSourceLines(banners);
+    sink(SourceLayout::Banners, joinSourceLines(banners));
 
-    CardWriter(dictionary).write(files);
-    return files;
+    CardWriter(loaded.FDictionary).write(sink);
+}
+
+// Loads a payload, keeping every field as stored but the dictionary section
+// (the cards are written from the loaded dictionary).
+WordBase loadForUnpacking(const QByteArray &payload, RawWordBase &raw)
+{
+    WordBase loaded = readPayload(payload, {}, &raw);
+    raw.dictionary = QByteArray();
+    return loaded;
 }
 
 } // namespace
 
-SourceFiles unpackWordBase(const QByteArray &file) { return unpackPayload(container::openPayload(file)); }
+SourceFiles unpackWordBase(const QByteArray &file)
+{
+    RawWordBase raw;
+    const WordBase loaded = loadForUnpacking(container::openPayload(file), raw);
+    SourceFiles files;
+    writeSources(loaded, raw, [&](const QString &relative, QByteArrayView bytes) { files[relative].append(bytes); });
+    return files;
+}
 
 void unpackToFolder(QByteArray file, const QString &dir)
 {
     // Deciphered once: the folder is written from it and checked against it.
     const QByteArray payload = container::openPayload(file);
     file = QByteArray();
-    SourceFiles files = unpackPayload(payload);
+    auto raw = std::make_unique<RawWordBase>();
+    auto loaded = std::make_unique<WordBase>(loadForUnpacking(payload, *raw));
 
     const QFileInfo target(dir);
     if (target.exists()
@@ -355,8 +415,14 @@ void unpackToFolder(QByteArray file, const QString &dir)
     QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".brivela-unpack-XXXXXX")));
     if (!staging.isValid())
         failWriting(dir, staging.errorString());
-    writeSourceFiles(files, staging.path());
-    files.clear(); // the build below reads them back from the folder
+    // Each file is written as it is made; the model is let go of before the
+    // build below reads the files back.
+    const QDir into(staging.path());
+    writeSources(*loaded, *raw, [&](const QString &relative, QByteArrayView bytes) {
+        writeSourceFile(into, relative, bytes, QIODevice::Append);
+    });
+    loaded.reset();
+    raw.reset();
 
     // The promise of unpack: building the folder gives the same payload.
     QByteArray rebuilt;

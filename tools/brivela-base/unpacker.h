@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 // Turning a word base back into its source folder (docs/wordbase-source.md), so
@@ -11,6 +12,10 @@
 
 // Source files by path relative to the folder, each with its content.
 using SourceFiles = std::map<QString, QByteArray>;
+
+// Appends bytes to the source file at a path relative to the folder, making
+// the file at its first piece (even an empty one).
+using SourceSink = std::function<void(const QString &relative, QByteArrayView bytes)>;
 
 // Writes the files under `dir`, making their folders. Throws SourceError.
 void writeSourceFiles(const SourceFiles &files, const QString &dir);
