@@ -57,17 +57,21 @@ void description(JsonWriter &json, const TWordDescription &d, std::span<const TD
     json.beginObject();
     json.key("lines"_L1);
     json.beginArray();
-    d.forEachLine([&](const TDescriptionLine &line, bool) {
-        json.beginObject();
-        json.key("elements"_L1);
-        json.beginArray();
-        for (const auto &e : line.elements())
-            element(json, *e);
-        json.endArray();
-        json.key("justify"_L1);
-        json.number(line.Justify());
-        json.endObject();
-    });
+    // Element by element: a line may hold millions.
+    uint8_t justify = 0;
+    d.forEachElement({[&](uint8_t flag) {
+                          justify = flag;
+                          json.beginObject();
+                          json.key("elements"_L1);
+                          json.beginArray();
+                      },
+                      [&](const TDescriptionElement &e) { element(json, e); },
+                      [&](bool) {
+                          json.endArray();
+                          json.key("justify"_L1);
+                          json.number(justify);
+                          json.endObject();
+                      }});
     json.endArray();
     json.key("synonyms"_L1);
     json.beginArray();

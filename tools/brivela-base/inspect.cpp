@@ -50,23 +50,27 @@ QString beginning(const TWordDescription &description)
 {
     constexpr int kShown = 40;
     QByteArray text;
-    description.forEachLine([&](const TDescriptionLine &line, bool) {
-        if (text.size() > kShown)
-            return;
-        for (const auto &e : line.elements()) {
-            switch (e->kind()) {
-            case ElementKind::Text:
-            case ElementKind::Link:
-                text += textOf(*e).Text();
-                break;
-            case ElementKind::Space:
-            case ElementKind::Indent:
-                text += ' ';
-                break;
-            }
-        }
-        text += ' ';
-    });
+    // Whole lines, until the text is long enough.
+    bool enough = false;
+    description.forEachElement({[&](uint8_t) { enough = text.size() > kShown; },
+                                [&](const TDescriptionElement &e) {
+                                    if (enough)
+                                        return;
+                                    switch (e.kind()) {
+                                    case ElementKind::Text:
+                                    case ElementKind::Link:
+                                        text += textOf(e).Text();
+                                        break;
+                                    case ElementKind::Space:
+                                    case ElementKind::Indent:
+                                        text += ' ';
+                                        break;
+                                    }
+                                },
+                                [&](bool) {
+                                    if (!enough)
+                                        text += ' ';
+                                }});
     text = text.simplified();
     return text.size() > kShown ? quoted(text.left(kShown)) + QStringLiteral("...") : quoted(text);
 }
@@ -94,23 +98,24 @@ void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(
         const TWordDescription &description = *dictionary.GetDescription(d);
         QString name; // made at the description's first warning
         int l = 0;
-        description.forEachLine([&](const TDescriptionLine &line, bool) {
-            for (const auto &e : line.elements()) {
-                if (e->kind() != ElementKind::Link)
-                    continue;
-                const TRefElement &link = linkOf(*e);
-                if (link.WordId() == -1 || (link.WordId() >= 0 && link.WordId() < dictionary.WordCount()))
-                    continue;
-                if (name.isNull())
-                    name = descriptionName(d, dictionary.headwordsOf(d));
-                warn(QStringLiteral("%1, line %2: link %3 points to word id %4, which no headword has")
-                         .arg(name)
-                         .arg(l + 1)
-                         .arg(quoted(link.Text()))
-                         .arg(link.WordId()));
-            }
-            ++l;
-        });
+        description.forEachElement({[](uint8_t) {},
+                                    [&](const TDescriptionElement &e) {
+                                        if (e.kind() != ElementKind::Link)
+                                            return;
+                                        const TRefElement &link = linkOf(e);
+                                        if (link.WordId() == -1
+                                            || (link.WordId() >= 0 && link.WordId() < dictionary.WordCount()))
+                                            return;
+                                        if (name.isNull())
+                                            name = descriptionName(d, dictionary.headwordsOf(d));
+                                        warn(QStringLiteral("%1, line %2: link %3 points to word id %4, which no "
+                                                            "headword has")
+                                                 .arg(name)
+                                                 .arg(l + 1)
+                                                 .arg(quoted(link.Text()))
+                                                 .arg(link.WordId()));
+                                    },
+                                    [&](bool) { ++l; }});
         if (dictionary.headwordsOf(d).empty())
             warn(QStringLiteral("description %1 is used by no headword; it begins %2")
                      .arg(d)

@@ -90,31 +90,29 @@ void styleWarnings(const TDictionary &dictionary, const std::function<void(const
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         QString name; // made at the description's first warning
         int l = 0;
-        dictionary.GetDescription(d)->forEachLine([&](const TDescriptionLine &line, bool) {
-            for (const auto &e : line.elements()) {
-                if (e->kind() != ElementKind::Link)
-                    continue;
-                const TRefElement *link = &linkOf(*e);
-                // Links to the smiley guide or to no headword are not this check's business.
-                if (link->WordId() < 0 || size_t(link->WordId()) >= words.size() || !words[link->WordId()])
-                    continue;
-                const TDictWord *target = words[size_t(link->WordId())];
-                if (linkTextMatches(link->Text(), target->Caption()))
-                    continue;
-                if (name.isNull()) {
-                    QStringList names;
-                    for (const TDictWord *user : dictionary.headwordsOf(d))
-                        names += quoted(user->synonymText());
-                    name = QStringLiteral("description %1 (%2)").arg(d).arg(names.join(QStringLiteral(", ")));
-                }
-                warn(QStringLiteral("%1, line %2: link %3 opens %4 (word id %5), which does not start like it")
-                         .arg(name)
-                         .arg(l + 1)
-                         .arg(quoted(link->Text()), quoted(target->Caption()))
-                         .arg(target->WordId()));
+        const auto checkLink = [&](const TDescriptionElement &e) {
+            if (e.kind() != ElementKind::Link)
+                return;
+            const TRefElement *link = &linkOf(e);
+            // Links to the smiley guide or to no headword are not this check's business.
+            if (link->WordId() < 0 || size_t(link->WordId()) >= words.size() || !words[link->WordId()])
+                return;
+            const TDictWord *target = words[size_t(link->WordId())];
+            if (linkTextMatches(link->Text(), target->Caption()))
+                return;
+            if (name.isNull()) {
+                QStringList names;
+                for (const TDictWord *user : dictionary.headwordsOf(d))
+                    names += quoted(user->synonymText());
+                name = QStringLiteral("description %1 (%2)").arg(d).arg(names.join(QStringLiteral(", ")));
             }
-            ++l;
-        });
+            warn(QStringLiteral("%1, line %2: link %3 opens %4 (word id %5), which does not start like it")
+                     .arg(name)
+                     .arg(l + 1)
+                     .arg(quoted(link->Text()), quoted(target->Caption()))
+                     .arg(target->WordId()));
+        };
+        dictionary.GetDescription(d)->forEachElement({[](uint8_t) {}, checkLink, [&](bool) { ++l; }});
     }
 }
 
