@@ -8,6 +8,7 @@
 #include "wordbase/container.h"
 #include "wordbase/wordbase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -400,10 +401,13 @@ SourceFiles unpackWordBase(const QByteArray &file)
 void unpackToFolder(QByteArray file, const QString &dir)
 {
     // Deciphered once: the folder is written from it and checked against it.
-    const QByteArray payload = container::openPayload(file);
+    QByteArray payload = container::openPayload(file);
     file = QByteArray();
+    // The build below is compared with the payload by its digest, so that the
+    // payload is not held while the folder is built again.
+    const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
     auto raw = std::make_unique<RawWordBase>();
-    auto loaded = std::make_unique<WordBase>(loadForUnpacking(payload, *raw));
+    auto loaded = std::make_unique<WordBase>(loadForUnpacking(std::exchange(payload, {}), *raw));
 
     const QFileInfo target(dir);
     if (target.exists()
@@ -432,7 +436,7 @@ void unpackToFolder(QByteArray file, const QString &dir)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder does not build: %1").arg(e.text()));
     }
-    if (rebuilt != payload)
+    if (QCryptographicHash::hash(rebuilt, QCryptographicHash::Sha256) != digest)
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder builds a different word base"));
 
