@@ -30,13 +30,7 @@ QList<QPair<QString, QByteArray>> goodFiles()
     QList<QPair<QString, QByteArray>> out;
     out.append({"good-small.dat", Payload().file()});
     out.append({"good-every-field.dat", container::sealPayload(FieldPayload().bytes())});
-    Payload empty;
-    empty.dictionary = section({}, {});
-    empty.smileys.clear();
-    empty.anecdotes.clear();
-    empty.banners.clear();
-    empty.refused.clear();
-    out.append({"good-empty-sections.dat", empty.file()});
+    out.append({"good-empty-sections.dat", Payload::empty().file()});
     Payload rich;
     rich.dictionary = section({QByteArray("\x02"
                                           "ab ~\x05\0\0\0x\0y~\t\0",

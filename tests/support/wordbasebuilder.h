@@ -122,6 +122,18 @@ struct Payload {
     }
 
     QByteArray file() const { return container::sealPayload(bytes()); }
+
+    // A payload whose every section is empty.
+    static Payload empty()
+    {
+        Payload p;
+        p.dictionary = section({}, {});
+        p.smileys.clear();
+        p.anecdotes.clear();
+        p.banners.clear();
+        p.refused.clear();
+        return p;
+    }
 };
 
 // A payload in Cyrillic with every guide filled, as a real word base has them.

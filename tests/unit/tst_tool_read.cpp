@@ -122,13 +122,7 @@ private slots:
                                    QByteArray("\0\0", 2)},
                                   {{0, "\xD5|\xE0\xEA"}, {0, "q"}});
         QTest::newRow("links, indents, an empty line, an unused description") << rich.file();
-        Payload empty;
-        empty.dictionary = section({}, {});
-        empty.smileys.clear();
-        empty.anecdotes.clear();
-        empty.banners.clear();
-        empty.refused.clear();
-        QTest::newRow("nothing at all") << empty.file();
+        QTest::newRow("nothing at all") << Payload::empty().file();
         Payload escapes;
         escapes.dictionary = section({QByteArray("\x01"
                                                  "say \"hi\" \\ \x7f\x01\x1f\r/\0",
