@@ -5,6 +5,8 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 // Characters that DSL reads as markup, written with a backslash.
@@ -44,56 +46,73 @@ QString headwordLine(const QByteArray &caption)
     return out;
 }
 
-QString bodyLine(const TDescriptionLine &line, const std::vector<const TDictWord *> &words)
+// A description line as a DSL body line, built element by element (a line
+// may hold millions): the indents that open it become its margin.
+class BodyLine
 {
-    const auto &elements = line.elements();
-    size_t first = 0;
-    while (first < elements.size() && elements[first]->kind() == ElementKind::Indent)
-        ++first;
-    QString content;
-    for (size_t i = first; i < elements.size(); ++i) {
-        const TDescriptionElement &e = *elements[i];
+public:
+    explicit BodyLine(int32_t wordCount) : m_wordCount(wordCount) { }
+
+    void start()
+    {
+        m_indent = 0;
+        m_opened = false;
+        m_content.clear();
+    }
+
+    void add(const TDescriptionElement &e)
+    {
+        if (!m_opened && e.kind() == ElementKind::Indent) {
+            ++m_indent;
+            return;
+        }
+        m_opened = true;
         switch (e.kind()) {
         case ElementKind::Link: {
             const TRefElement &link = linkOf(e);
             const QString text = escaped(fromCp1251(link.Text()), u"[]{}~<>@");
             const int32_t id = link.WordId();
             // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
-            if (id >= 0 && size_t(id) < words.size() && !text.trimmed().isEmpty())
-                content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
+            if (id >= 0 && id < m_wordCount && !text.trimmed().isEmpty())
+                m_content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
             else
-                content += text;
+                m_content += text;
             break;
         }
         case ElementKind::Text:
-            content += escaped(fromCp1251(textOf(e).Text()), u"[]{}~<>@");
+            m_content += escaped(fromCp1251(textOf(e).Text()), u"[]{}~<>@");
             break;
         case ElementKind::Space:
-            content += u' ';
+            m_content += u' ';
             break;
         case ElementKind::Indent:
-            content += u'\t';
+            m_content += u'\t';
             break;
         }
     }
-    const int indent = int(first);
-    // Blanks at the start of a line would be read as its indentation.
-    if (content.startsWith(u' ') || content.startsWith(u'\t'))
-        content.prepend(u'\\');
-    if (indent == 0)
-        return content.isEmpty() ? QStringLiteral("\t[m0][/m]") : u'\t' + content;
-    return QStringLiteral("\t[m%1]").arg(indent) + content + QStringLiteral("[/m]");
-}
+
+    QString finish()
+    {
+        // Blanks at the start of a line would be read as its indentation.
+        if (m_content.startsWith(u' ') || m_content.startsWith(u'\t'))
+            m_content.prepend(u'\\');
+        if (m_indent == 0)
+            return m_content.isEmpty() ? QStringLiteral("\t[m0][/m]") : u'\t' + m_content;
+        return QStringLiteral("\t[m%1]").arg(m_indent) + m_content + QStringLiteral("[/m]");
+    }
+
+private:
+    int32_t m_wordCount;
+    int m_indent = 0;
+    bool m_opened = false;
+    QString m_content;
+};
 
 } // namespace
 
 QByteArray exportDsl(const WordBase &fields, QStringList &notes)
 {
     const TDictionary &dictionary = fields.FDictionary;
-    const std::vector<const TDictWord *> words = dictionary.wordsById();
-    std::vector<std::vector<const TDictWord *>> byDescription(size_t(dictionary.DescCount()));
-    for (const TDictWord *w : words)
-        byDescription[size_t(w->DescIndex())].push_back(w);
 
     // Lines joined by CR LF, encoded as they come rather than gathered first.
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -111,9 +130,15 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
     add(QString());
     int unused = 0;
     int emptyCaptions = 0;
+    BodyLine body(dictionary.WordCount());
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        // A card's headwords by word id.
+        const auto users = dictionary.headwordsOf(d);
+        std::vector<const TDictWord *> cardWords(users.begin(), users.end());
+        std::sort(cardWords.begin(), cardWords.end(),
+                  [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
         QStringList headwords;
-        for (const TDictWord *w : byDescription[size_t(d)]) {
+        for (const TDictWord *w : cardWords) {
             const QString line = headwordLine(w->Caption());
             if (QString(line).remove(QStringLiteral("{[']}")).remove(QStringLiteral("{[/']}")).isEmpty())
                 ++emptyCaptions;
@@ -126,8 +151,9 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
         }
         for (const QString &headword : headwords)
             add(headword);
-        dictionary.GetDescription(d)->forEachLine(
-            [&](const TDescriptionLine &line, bool) { add(bodyLine(line, words)); });
+        dictionary.GetDescription(d)->forEachElement({[&](uint8_t) { body.start(); },
+                                                      [&](const TDescriptionElement &e) { body.add(e); },
+                                                      [&](bool) { add(body.finish()); }});
         add(QString());
     }
 
