@@ -78,8 +78,6 @@ public:
 
     const Lines &lines() const;
     const Synonyms &synonyms() const;
-    // How many headwords use the description (without building their links).
-    int synonymCount() const;
     void appendLine(std::unique_ptr<TDescriptionLine> line);
     // Visits the lines in order without keeping them: a tool walking every
     // description of a large word base goes through this, so that the

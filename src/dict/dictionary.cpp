@@ -185,13 +185,6 @@ const TWordDescription::Synonyms &TWordDescription::synonyms() const
     return p.synonyms;
 }
 
-int TWordDescription::synonymCount() const
-{
-    if (!FStored || (FParts && FParts->synonymsBuilt))
-        return int(synonyms().size());
-    return int(storedHeadwords().size());
-}
-
 std::span<const TDictWord *const> TWordDescription::storedHeadwords() const
 {
     const size_t index = size_t(this - FStored->descriptions.data());

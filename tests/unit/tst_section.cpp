@@ -171,12 +171,6 @@ private slots:
         QCOMPARE(syn[2]->WordId(), 0);
         QCOMPARE(dict.GetDescription(1)->synonyms().size(), size_t(2));
         QVERIFY(dict.GetDescription(2)->synonyms().empty());
-        // Counted alike before the links are built.
-        TDictionary fresh;
-        load(fresh, data);
-        QCOMPARE(fresh.GetDescription(0)->synonymCount(), 3);
-        QCOMPARE(fresh.GetDescription(1)->synonymCount(), 2);
-        QCOMPARE(fresh.GetDescription(2)->synonymCount(), 0);
     }
 
     // The headwords of a description, read without building its links, are
@@ -199,7 +193,6 @@ private slots:
         load(dict, data);
         for (int32_t d = 0; d < dict.DescCount(); ++d) {
             const auto headwords = dict.headwordsOf(d);
-            QCOMPARE(dict.GetDescription(d)->synonymCount(), int(headwords.size()));
             const auto &synonyms = dict.GetDescription(d)->synonyms();
             QCOMPARE(headwords.size(), synonyms.size());
             for (size_t i = 0; i < synonyms.size(); ++i) {
