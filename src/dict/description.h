@@ -98,7 +98,10 @@ private:
     struct Parts;
     struct Stored;
 
+    static void readLines(ByteReader &stream, Lines &lines, TDescriptionLine::Texts texts);
     Parts &parts() const;
+    // The next description of the dictionary that read this one; null for the last.
+    const TWordDescription *nextStored() const;
     QByteArrayView storedBytes() const;
     // The headwords using a description read by a dictionary.
     std::span<const TDictWord *const> storedHeadwords() const;

@@ -114,12 +114,31 @@ TWordDescription::Parts &TWordDescription::parts() const
     return *FParts;
 }
 
-QByteArrayView TWordDescription::storedBytes() const
+const TWordDescription *TWordDescription::nextStored() const
 {
     const size_t index = size_t(this - FStored->descriptions.data());
-    const uint32_t end
-        = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FBegin : FStored->descriptionsEnd;
+    return index + 1 < FStored->descriptions.size() ? &FStored->descriptions[index + 1] : nullptr;
+}
+
+QByteArrayView TWordDescription::storedBytes() const
+{
+    const TWordDescription *next = nextStored();
+    const uint32_t end = next ? next->FBegin : FStored->descriptionsEnd;
     return QByteArrayView(FStored->bytes).sliced(FStored->offset + FBegin, end - FBegin);
+}
+
+// Reads the lines of one description into `lines`, up to the line that ends
+// it, leaving the stream just past it.
+void TWordDescription::readLines(ByteReader &stream, Lines &lines, TDescriptionLine::Texts texts)
+{
+    for (;;) {
+        auto line = std::make_unique<TDescriptionLine>();
+        line->LoadFromStream(stream, texts);
+        lines.push_back(std::move(line));
+        stream.stepBack();
+        if (stream.readByte() == EndOfDescription)
+            return;
+    }
 }
 
 void TWordDescription::Clear()
@@ -131,15 +150,7 @@ void TWordDescription::Clear()
 void TWordDescription::LoadFromStream(ByteReader &stream)
 {
     Clear();
-    Lines &lines = parts().lines;
-    for (;;) {
-        auto line = std::make_unique<TDescriptionLine>();
-        line->LoadFromStream(stream);
-        lines.push_back(std::move(line));
-        stream.stepBack();
-        if (stream.readByte() == EndOfDescription)
-            return;
-    }
+    readLines(stream, parts().lines, TDescriptionLine::Texts::Copied);
 }
 
 void TWordDescription::AddSynonym(std::unique_ptr<TRefElement> link)
@@ -160,13 +171,7 @@ const TWordDescription::Lines &TWordDescription::lines() const
     if (!p.linesBuilt) {
         // The bytes were checked at load: reading them again cannot fail.
         ByteReader reader(storedBytes());
-        for (;;) {
-            auto line = std::make_unique<TDescriptionLine>();
-            line->LoadFromStream(reader, TDescriptionLine::Texts::Shared);
-            p.lines.push_back(std::move(line));
-            if (reader.atEnd())
-                break;
-        }
+        readLines(reader, p.lines, TDescriptionLine::Texts::Shared);
         p.linesBuilt = true;
     }
     return p.lines;
@@ -187,9 +192,8 @@ const TWordDescription::Synonyms &TWordDescription::synonyms() const
 
 std::span<const TDictWord *const> TWordDescription::storedHeadwords() const
 {
-    const size_t index = size_t(this - FStored->descriptions.data());
-    const size_t end = index + 1 < FStored->descriptions.size() ? FStored->descriptions[index + 1].FFirstSynonym
-                                                                : FStored->synonyms.size();
+    const TWordDescription *next = nextStored();
+    const size_t end = next ? next->FFirstSynonym : FStored->synonyms.size();
     return std::span(FStored->synonyms).subspan(FFirstSynonym, end - FFirstSynonym);
 }
 
