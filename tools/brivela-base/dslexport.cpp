@@ -1,11 +1,10 @@
 #include "dslexport.h"
 
+#include "inspect.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
 #include <QStringEncoder>
-
-#include <algorithm>
 
 namespace {
 
@@ -132,13 +131,8 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
     int emptyCaptions = 0;
     BodyLine body(dictionary.WordCount());
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
-        // A card's headwords by word id.
-        const auto users = dictionary.headwordsOf(d);
-        std::vector<const TDictWord *> cardWords(users.begin(), users.end());
-        std::sort(cardWords.begin(), cardWords.end(),
-                  [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
         QStringList headwords;
-        for (const TDictWord *w : cardWords) {
+        for (const TDictWord *w : cardHeadwords(dictionary, d)) {
             const QString line = headwordLine(w->Caption());
             if (QString(line).remove(QStringLiteral("{[']}")).remove(QStringLiteral("{[/']}")).isEmpty())
                 ++emptyCaptions;

@@ -6,6 +6,8 @@
 #include "sourcetext.h"
 #include "text/cp1251.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kCombiningAcute = 0x0301;
@@ -76,6 +78,16 @@ QString beginning(const TWordDescription &description)
 }
 
 } // namespace
+
+bool cardOrder(const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); }
+
+std::vector<const TDictWord *> cardHeadwords(const TDictionary &dictionary, int32_t description)
+{
+    const auto users = dictionary.headwordsOf(description);
+    std::vector<const TDictWord *> words(users.begin(), users.end());
+    std::sort(words.begin(), words.end(), cardOrder);
+    return words;
+}
 
 void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn)
 {

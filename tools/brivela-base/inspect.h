@@ -14,6 +14,12 @@ class TDictWord;
 
 // Looking at a loaded dictionary the way its readers meet it.
 
+// The headwords of a card (a description) in the order a source or DSL card
+// lists them: by word id, so that the default numbering gives them back.
+std::vector<const TDictWord *> cardHeadwords(const TDictionary &dictionary, int32_t description);
+// The card order of two headwords.
+bool cardOrder(const TDictWord *a, const TDictWord *b);
+
 // Places where a dictionary that loads still lets its readers down, one line
 // each, naming the headword or description: a letter's headwords out of the
 // order the search box assumes, a link to a word id that no headword has (the

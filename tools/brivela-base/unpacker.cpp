@@ -2,6 +2,7 @@
 
 #include "compiler.h"
 #include "dict/search.h"
+#include "inspect.h"
 #include "searchorder.h"
 #include "sourcelayout.h"
 #include "text/cp1251.h"
@@ -137,7 +138,7 @@ public:
             } else {
                 text += '\n';
             }
-            card(*m_dictionary.GetDescription(d), headwordsOf(d), text, [&] {
+            card(*m_dictionary.GetDescription(d), cardHeadwords(m_dictionary, d), text, [&] {
                 if (text.size() >= kPiece)
                     sink(file, std::exchange(text, {}));
             });
@@ -155,7 +156,7 @@ private:
         std::vector<int32_t> actual;
         for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
             std::set<QByteArray> keys;
-            for (const TDictWord *w : headwordsOf(d)) {
+            for (const TDictWord *w : cardHeadwords(m_dictionary, d)) {
                 if (!keys.insert(searchKey(w->Caption())).second)
                     return true;
                 captions.push_back(w->Caption());
@@ -177,25 +178,12 @@ private:
             letter = '@';
             return true;
         }
-        const TDictWord *first
-            = *std::min_element(users.begin(), users.end(),
-                                [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
+        const TDictWord *first = *std::min_element(users.begin(), users.end(), cardOrder);
         const int own = TDictionary::LetterOf(first->Caption());
         if (letter == own)
             return false;
         letter = own;
         return true;
-    }
-
-    // The headwords of a card in the order it lists them: by word id, so that
-    // the default numbering gives them back.
-    std::vector<const TDictWord *> headwordsOf(int32_t description) const
-    {
-        const auto users = m_dictionary.headwordsOf(description);
-        std::vector<const TDictWord *> words(users.begin(), users.end());
-        std::sort(words.begin(), words.end(),
-                  [](const TDictWord *a, const TDictWord *b) { return a->WordId() < b->WordId(); });
-        return words;
     }
 
     // Appends the card's lines, each ended by LF, as a source file holds them.
