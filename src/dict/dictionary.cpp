@@ -2,12 +2,12 @@
 
 #include "dict/bytereader.h"
 #include "dict/caption.h"
+#include "dict/littleendian.h"
 #include "dict/search.h"
 #include "dict/sectionformat.h"
 #include "text/ansi.h"
 #include "text/stringlist.h"
 
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -403,7 +403,7 @@ void TDictionary::LoadFromStream(ByteReader &stream)
     const char *section = stored->bytes.constData() + stored->offset;
     qsizetype pos = headwordsStart - sectionStart;
     for (int32_t j = 0; j < wordCount; ++j) {
-        const int32_t descIndex = qFromLittleEndian<int32_t>(section + pos);
+        const int32_t descIndex = littleendian::readInt32(section + pos);
         pos += 4;
         const auto length = qsizetype(std::strlen(section + pos));
         // The caption stays in the kept bytes, which end it with its NUL.
