@@ -414,7 +414,7 @@ void TBrivela::TeEdit1Change(QObject *)
         }
     }
 
-    if (navigation::hasRefusedPrefix(m_wordBase.FRefusedWords, text)) {
+    if (hasRefusedPrefix(m_wordBase.FRefusedWords, text)) {
         showMessage(QString::fromUtf8(kRefusedWordWarning), "Warning", QMessageBox::Warning);
         ui->TeEdit1->clear();
     }
