@@ -159,13 +159,6 @@ void forEachSourceLine(const QString &path, const std::function<void(const Sourc
         throw SourceError(path, 0, 0, QStringLiteral("cannot read file: %1").arg(file.errorString()));
 }
 
-SourceLines readSourceFile(const QString &path)
-{
-    SourceLines lines;
-    forEachSourceLine(path, [&](const SourceLine &line) { lines.append(line); });
-    return lines;
-}
-
 SourceLine sourceLineAt(const QString &path, int number)
 {
     QFile file(path);

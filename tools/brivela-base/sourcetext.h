@@ -39,9 +39,6 @@ inline constexpr qint64 MaxSourceFileSize = 8 * MaxWordBaseSize;
 // MaxSourceFileSize is a SourceError, and so is a line that is not UTF-8.
 void forEachSourceLine(const QString &path, const std::function<void(const SourceLine &)> &visit);
 
-// Reads and splits a source file; a file that cannot be read is a SourceError.
-SourceLines readSourceFile(const QString &path);
-
 // The line `number` of a source file read again, to count the column of a
 // fault found after the line was read; an empty line when it cannot be read.
 SourceLine sourceLineAt(const QString &path, int number);
