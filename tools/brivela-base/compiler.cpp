@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
 #include <map>
@@ -163,12 +162,11 @@ struct Headwords {
     QByteArrayView key(size_t i) const { return slice(keys, keyEnds, i); }
 };
 
-// Links that name a headword: each is written with word id 0 at `idAt` in the
-// section, and given its word id once every headword has one.
+// Links that name a headword, in the order the section writer holds them
+// unresolved: each is given its word id once every headword has one.
 struct PendingLinks {
     QByteArray targets;
     std::vector<int32_t> targetEnds;
-    std::vector<int32_t> idAt;
     std::vector<CardPlace> places;
 
     size_t size() const { return targetEnds.size(); }
@@ -183,14 +181,14 @@ class CardCompiler
 public:
     CardCompiler(QString dir, QStringList files) : m_dir(std::move(dir)), m_files(std::move(files)), m_writer(m_section)
     {
-        m_writer.descriptionCount(0); // the count is written when it is known
+        m_writer.reserveDescriptionCount(); // the count is known once every card is read
     }
 
     QByteArray compile()
     {
         for (qsizetype f = 0; f < m_files.size(); ++f)
             parseFile(int32_t(f));
-        qToLittleEndian<int32_t>(m_descriptions, m_section.data());
+        m_writer.fillDescriptionCount(m_descriptions);
 
         const std::vector<int32_t> sourceOf = numberHeadwords();
         resolveLinks(sourceOf);
@@ -233,7 +231,7 @@ private:
             if (open && lines == 0)
                 fail(cardAt, QStringLiteral("a card needs at least one description line (>, . or !N)"));
             if (open)
-                m_section.back() = char(sectionformat::EndOfDescription);
+                m_writer.endDescription();
             open = false;
         };
         auto start = [&](const SourceLine &line) {
@@ -323,8 +321,7 @@ private:
     // A link whose target names a headword: written now, its word id given later.
     void linkByName(QByteArrayView text, QByteArrayView target, const CardPlace &at)
     {
-        m_links.idAt.push_back(int32_t(m_section.size() + 1));
-        m_writer.link(0, text);
+        m_writer.unresolvedLink(text);
         m_links.targets += target;
         m_links.targetEnds.push_back(int32_t(m_links.targets.size()));
         m_links.places.push_back(at);
@@ -466,7 +463,7 @@ private:
         auto keyOf = [&](int32_t id) { return asView(m_words.key(size_t(sourceOf[size_t(id)]))); };
         std::stable_sort(byKey.begin(), byKey.end(), [&](int32_t a, int32_t b) { return keyOf(a) < keyOf(b); });
 
-        for (size_t l = 0; l < m_links.size(); ++l) {
+        m_writer.resolveLinks([&](size_t l) {
             const QByteArray key = searchKey(m_links.target(l));
             const auto [from, to]
                 = std::equal_range(byKey.begin(), byKey.end(), asView(key), [&](const auto &a, const auto &b) {
@@ -493,8 +490,8 @@ private:
                          .arg(quoted(m_links.target(l)), named.join(QStringLiteral(", ")))
                          .arg(*from));
             }
-            qToLittleEndian<int32_t>(*from, m_section.data() + m_links.idAt[l]);
-        }
+            return *from;
+        });
         m_links = PendingLinks();
     }
 
