@@ -798,7 +798,7 @@ QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *su
 {
     const QByteArray payload = writePayload(compileSource(dir));
     // The builder's own output must load; a failure here is a fault of the builder.
-    if (payload.size() + 8 > MaxWordBaseSize)
+    if (payload.size() + container::MacBytes > MaxWordBaseSize)
         throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     try {
         const QString loaded = loadSummary(readPayload(payload));
