@@ -24,24 +24,7 @@
 
 namespace {
 
-// A place in a source file. The column is counted only when a fault is
-// reported: counting it for every link would cost time quadratic in the
-// length of a line full of links. The line's text is shared, not copied.
-struct Place {
-    QString file;
-    int line = 0;
-    QString text;
-    qsizetype index = 0;
-
-    int column() const { return columnAt(text, index); }
-};
-
-[[noreturn]] void fail(const Place &at, const QString &message)
-{
-    throw SourceError(at.file, at.line, at.column(), message);
-}
-
-Place placeOf(const QString &file, const SourceLine &line, qsizetype index)
+SourcePlace placeOf(const QString &file, const SourceLine &line, qsizetype index)
 {
     return {file, line.number, line.text, index};
 }
@@ -67,16 +50,17 @@ QByteArray parseLinkText(LineScanner &scanner, qsizetype open)
     QByteArray text;
     for (;;) {
         if (scanner.atEnd())
-            scanner.failAt(open, QStringLiteral("a link misses its closing ]"));
+            fail(scanner.placeAt(open), QStringLiteral("a link misses its closing ]"));
         if (scanner.peek() == u']') {
             scanner.skip();
             return text;
         }
         if (scanner.peek() == u'[')
-            scanner.failAt(scanner.pos(), QStringLiteral("[ inside a link: write \\[ for a bracket"));
+            fail(scanner.placeAt(scanner.pos()), QStringLiteral("[ inside a link: write \\[ for a bracket"));
         const LineScanner::Char c = scanner.next();
         if (c.byte == uchar(sectionformat::LinkMark))
-            scanner.failAt(c.at, QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
+            fail(scanner.placeAt(c.at),
+                 QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
         text.append(char(c.byte));
     }
 }
@@ -96,7 +80,7 @@ LinkTarget parseLinkTarget(LineScanner &scanner, qsizetype open)
     QByteArray target;
     for (;;) {
         if (scanner.atEnd())
-            scanner.failAt(open, QStringLiteral("a link target misses its closing )"));
+            fail(scanner.placeAt(open), QStringLiteral("a link target misses its closing )"));
         if (scanner.peek() == u')') {
             scanner.skip();
             break;
@@ -109,7 +93,7 @@ LinkTarget parseLinkTarget(LineScanner &scanner, qsizetype open)
     bool ok = false;
     const int id = QString::fromLatin1(target).toInt(&ok);
     if (!number.match(QString::fromLatin1(target)).hasMatch() || !ok)
-        scanner.failAt(open + 1, QStringLiteral("a word id target is # and a whole number, e.g. (#17)"));
+        fail(scanner.placeAt(open + 1), QStringLiteral("a word id target is # and a whole number, e.g. (#17)"));
     return {id, {}};
 }
 
@@ -199,11 +183,11 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const CardPlace &at, const QString &message) const
+    // A column past the first is counted on the line read again.
+    SourcePlace sourcePlace(const CardPlace &at) const
     {
         const QString &file = m_files.at(at.file);
-        const int column = at.index == 0 ? 1 : columnAt(sourceLineAt(file, at.line).text, at.index);
-        throw SourceError(file, at.line, column, message);
+        return {file, at.line, at.index == 0 ? QString() : sourceLineAt(file, at.line).text, at.index};
     }
 
     CardPlace cardPlace(const SourceLine &line, qsizetype index) const { return {m_file, line.number, int32_t(index)}; }
@@ -216,7 +200,7 @@ private:
     void checkSize() const
     {
         if (m_section.size() + m_words.captions.size() + qsizetype(m_words.size()) * 5 > MaxWordBaseSize)
-            throw SourceError(m_dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+            fail(wholeFile(m_dir), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     }
 
     void parseFile(int32_t index)
@@ -229,7 +213,7 @@ private:
         CardPlace cardAt;
         auto finish = [&] {
             if (open && lines == 0)
-                fail(cardAt, QStringLiteral("a card needs at least one description line (>, . or !N)"));
+                fail(sourcePlace(cardAt), QStringLiteral("a card needs at least one description line (>, . or !N)"));
             if (open)
                 m_writer.endDescription();
             open = false;
@@ -260,18 +244,18 @@ private:
                 last = Last::Headword;
             } else if (first == u'>' || first == u'.' || first == u'!') {
                 if (last == Last::Nothing)
-                    ::fail(placeOf(file, line, 0),
-                           QStringLiteral("a description line before any card: a card starts with \"@ \" headword "
-                                          "lines, or with --- when no headword uses it"));
+                    fail(placeOf(file, line, 0),
+                         QStringLiteral("a description line before any card: a card starts with \"@ \" headword "
+                                        "lines, or with --- when no headword uses it"));
                 if (last == Last::Separator)
                     start(line);
                 parseDescriptionLine(file, line);
                 ++lines;
                 last = Last::Description;
             } else {
-                ::fail(placeOf(file, line, 0),
-                       QStringLiteral("a line of a card starts with \"@ \" (headword), \"> \", \". \" or \"!N \" "
-                                      "(description line), # (comment) or is ---"));
+                fail(placeOf(file, line, 0),
+                     QStringLiteral("a line of a card starts with \"@ \" (headword), \"> \", \". \" or \"!N \" "
+                                    "(description line), # (comment) or is ---"));
             }
             checkSize();
         });
@@ -285,7 +269,7 @@ private:
         CardPlace at = cardPlace(line, 0);
         if (text.size() > 1) {
             if (text.at(1) != u' ')
-                ::fail(placeOf(file, line, 1), QStringLiteral("expected a space after @"));
+                fail(placeOf(file, line, 1), QStringLiteral("expected a space after @"));
 
             static const QRegularExpression idSuffix(QStringLiteral(" #([0-9]+)$"));
             qsizetype end = text.size();
@@ -294,8 +278,8 @@ private:
                 bool ok = false;
                 const int id = m.captured(1).toInt(&ok);
                 if (!ok)
-                    ::fail(placeOf(file, line, m.capturedStart(1)),
-                           QStringLiteral("word id %1 is too large").arg(m.captured(1)));
+                    fail(placeOf(file, line, m.capturedStart(1)),
+                         QStringLiteral("word id %1 is too large").arg(m.captured(1)));
                 explicitId = id;
                 end = m.capturedStart(0);
             }
@@ -306,7 +290,7 @@ private:
             while (!scanner.atEnd()) {
                 const LineScanner::Char c = scanner.next();
                 if (c.byte == 0)
-                    scanner.failAt(c.at, QStringLiteral("a headword cannot hold a zero byte"));
+                    fail(scanner.placeAt(c.at), QStringLiteral("a headword cannot hold a zero byte"));
                 m_words.captions.append(char(c.byte));
             }
             m_words.keys += searchKey(QByteArrayView(m_words.captions).sliced(begin));
@@ -340,7 +324,7 @@ private:
             bool ok = false;
             const int value = text.mid(1, i - 1).toInt(&ok);
             if (!ok || value < 0 || value > 255)
-                ::fail(placeOf(file, line, 1), QStringLiteral("! needs a flag byte 0..255, e.g. !2"));
+                fail(placeOf(file, line, 1), QStringLiteral("! needs a flag byte 0..255, e.g. !2"));
             flag = uint8_t(value);
         }
         m_writer.beginLine(flag);
@@ -349,8 +333,7 @@ private:
             return;
         }
         if (text.at(i) != u' ')
-            ::fail(placeOf(file, line, i),
-                   QStringLiteral("expected a space after the line prefix %1").arg(text.left(i)));
+            fail(placeOf(file, line, i), QStringLiteral("expected a space after the line prefix %1").arg(text.left(i)));
 
         LineScanner scanner(file, line, i + 1);
         QByteArray run;
@@ -381,13 +364,13 @@ private:
                 continue;
             }
             if (c == u']')
-                scanner.failAt(scanner.pos(), QStringLiteral("] without [: write \\] for a bracket"));
+                fail(scanner.placeAt(scanner.pos()), QStringLiteral("] without [: write \\] for a bracket"));
             const LineScanner::Char ch = scanner.next();
             if (ch.byte == uchar(sectionformat::LinkMark))
-                scanner.failAt(ch.at,
-                               QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
+                fail(scanner.placeAt(ch.at),
+                     QStringLiteral("~ cannot stand in a description: the word base marks links with it"));
             if (ch.byte == '\n' || ch.byte == 0)
-                scanner.failAt(ch.at, QStringLiteral("LF and NUL may only stand in link texts"));
+                fail(scanner.placeAt(ch.at), QStringLiteral("LF and NUL may only stand in link texts"));
             run.append(char(ch.byte));
         }
         flushRun();
@@ -408,22 +391,23 @@ private:
             for (size_t i = 0; i < m_words.size(); ++i) {
                 const int32_t id = given[i];
                 if (id < 0)
-                    fail(m_words.places[i],
+                    fail(sourcePlace(m_words.places[i]),
                          QStringLiteral("this headword has no word id, but %1:%2 gives one: then every headword "
                                         "needs \" #N\"")
                              .arg(m_files.at(firstAt.file))
                              .arg(firstAt.line));
                 if (id >= count)
-                    fail(m_words.places[i], QStringLiteral("word id #%1 is out of range: there are %2 headwords, ids "
-                                                           "0..%3")
-                                                .arg(id)
-                                                .arg(count)
-                                                .arg(count - 1));
+                    fail(sourcePlace(m_words.places[i]),
+                         QStringLiteral("word id #%1 is out of range: there are %2 headwords, ids "
+                                        "0..%3")
+                             .arg(id)
+                             .arg(count)
+                             .arg(count - 1));
                 if (const int32_t other = sourceOf[size_t(id)]; other >= 0)
-                    fail(m_words.places[i], QStringLiteral("word id #%1 is already given at %2:%3")
-                                                .arg(id)
-                                                .arg(fileOf(size_t(other)))
-                                                .arg(m_words.places[size_t(other)].line));
+                    fail(sourcePlace(m_words.places[i]), QStringLiteral("word id #%1 is already given at %2:%3")
+                                                             .arg(id)
+                                                             .arg(fileOf(size_t(other)))
+                                                             .arg(m_words.places[size_t(other)].line));
                 sourceOf[size_t(id)] = int32_t(i);
             }
             return sourceOf;
@@ -439,9 +423,10 @@ private:
                 for (size_t i = first; i < end; ++i) {
                     const auto [it, fresh] = seen.emplace(asView(m_words.key(i)), i);
                     if (!fresh)
-                        fail(m_words.places[i], QStringLiteral("headword %1 is already on this card (line %2)")
-                                                    .arg(headwordText(i))
-                                                    .arg(m_words.places[it->second].line));
+                        fail(sourcePlace(m_words.places[i]),
+                             QStringLiteral("headword %1 is already on this card (line %2)")
+                                 .arg(headwordText(i))
+                                 .arg(m_words.places[it->second].line));
                 }
             }
             first = end;
@@ -473,7 +458,7 @@ private:
                           return a < keyOf(b);
                   });
             if (from == to)
-                fail(m_links.places[l],
+                fail(sourcePlace(m_links.places[l]),
                      QStringLiteral("link target %1 names no headword").arg(quoted(m_links.target(l))));
             if (to - from > 1) {
                 QStringList named;
@@ -485,7 +470,7 @@ private:
                                  .arg(fileOf(i))
                                  .arg(m_words.places[i].line);
                 }
-                fail(m_links.places[l],
+                fail(sourcePlace(m_links.places[l]),
                      QStringLiteral("link target %1 is ambiguous: it names %2; give a word id instead, e.g. (#%3)")
                          .arg(quoted(m_links.target(l)), named.join(QStringLiteral(", ")))
                          .arg(*from));
@@ -523,7 +508,7 @@ KeyValue parseKeyValue(const QString &file, const SourceLine &line)
 
 struct Manifest {
     int32_t edition = 0;
-    std::map<QString, std::pair<QByteArray, Place>> texts; // exact texts given by key
+    std::map<QString, std::pair<QByteArray, SourcePlace>> texts; // exact texts given by key
     QByteArray trailing;
 };
 
@@ -540,7 +525,7 @@ Manifest readManifest(const QString &dir)
         const auto [it, fresh] = seen.emplace(kv.key, line.number);
         if (!fresh)
             fail(placeOf(file, line, 0), QStringLiteral("%1 is already given on line %2").arg(kv.key).arg(it->second));
-        const Place valueAt = placeOf(file, line, kv.valueStart);
+        const SourcePlace valueAt = placeOf(file, line, kv.valueStart);
         if (kv.key == SourceLayout::EditionKey) {
             static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
             const QString value = line.text.mid(kv.valueStart).trimmed();
@@ -554,13 +539,13 @@ Manifest readManifest(const QString &dir)
         } else if (std::find(SourceLayout::GuideKeys.begin(), SourceLayout::GuideKeys.end(), kv.key)
                        != SourceLayout::GuideKeys.end()
                    || kv.key == SourceLayout::RefusedKey) {
-            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), Place {file, line.number, {}, 0}};
+            manifest.texts[kv.key] = {readEscaped(file, line, kv.valueStart), SourcePlace {file, line.number, {}, 0}};
         } else {
             fail(placeOf(file, line, 0), QStringLiteral("unknown key %1").arg(kv.key));
         }
     });
     if (!hasEdition)
-        throw SourceError(file, 0, 0, QStringLiteral("the edition is missing: write edition = N"));
+        fail(wholeFile(file), QStringLiteral("the edition is missing: write edition = N"));
     return manifest;
 }
 
@@ -574,8 +559,7 @@ QByteArray listText(const QString &dir, const Manifest &manifest, const QString 
         forEachSourceLine(file, [&](const SourceLine &line) {
             appendRow(rows, file, line);
             if (rows.size() > MaxWordBaseSize)
-                throw SourceError(file, 0, 0,
-                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+                fail(wholeFile(file), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
         });
         return rows;
     }
@@ -590,7 +574,7 @@ std::vector<RawBanner> compileBanners(const QString &dir)
     std::vector<RawBanner> banners;
 
     struct Block {
-        std::optional<Place> start;
+        std::optional<SourcePlace> start;
         std::map<QString, int> seen;
         bool hasImage = false;
         RawBanner banner;
@@ -614,13 +598,13 @@ std::vector<RawBanner> compileBanners(const QString &dir)
             return;
         const KeyValue kv = parseKeyValue(file, line);
         if (!block.start)
-            block.start = Place {file, line.number, {}, 0};
+            block.start = SourcePlace {file, line.number, {}, 0};
         const auto [it, fresh] = block.seen.emplace(kv.key, line.number);
         if (!fresh)
             fail(placeOf(file, line, 0), QStringLiteral("%1 is already given on line %2").arg(kv.key).arg(it->second));
         if (kv.key == u"image") {
             const QString name = line.text.mid(kv.valueStart).trimmed();
-            const Place at = placeOf(file, line, kv.valueStart);
+            const SourcePlace at = placeOf(file, line, kv.valueStart);
             const QString path = QDir(dir).filePath(name);
             QFile image(path);
             if (name.isEmpty() || !QFileInfo(path).isFile())
@@ -632,8 +616,7 @@ std::vector<RawBanner> compileBanners(const QString &dir)
             imageBytes += image.size();
             // The images alone past the limit: the word base cannot fit.
             if (imageBytes > MaxWordBaseSize)
-                throw SourceError(dir, 0, 0,
-                                  QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+                fail(wholeFile(dir), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
             block.banner.image = image.readAll();
             const QString error = gifError(block.banner.image);
             if (!error.isEmpty())
@@ -742,7 +725,7 @@ private:
     void checkSize() const
     {
         if (m_arena.size() + m_text.size() > MaxWordBaseSize)
-            throw SourceError(m_file, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+            fail(wholeFile(m_file), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     }
 
     QString m_file;
@@ -777,7 +760,7 @@ std::vector<QByteArray> compileAnecdotes(const QString &file, const SourceLines 
 RawWordBase compileSource(const QString &dir)
 {
     if (!QFileInfo(dir).isDir())
-        throw SourceError(dir, 0, 0, QStringLiteral("not a folder"));
+        fail(wholeFile(dir), QStringLiteral("not a folder"));
     const Manifest manifest = readManifest(dir);
     RawWordBase base;
     base.edition = manifest.edition;
@@ -799,20 +782,20 @@ QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *su
     const QByteArray payload = writePayload(compileSource(dir));
     // The builder's own output must load; a failure here is a fault of the builder.
     if (payload.size() + container::MacBytes > MaxWordBaseSize)
-        throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
+        fail(wholeFile(dir), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));
     try {
         const QString loaded = loadSummary(readPayload(payload));
         if (summary)
             *summary = loaded;
     } catch (const LoadError &e) {
-        throw SourceError(dir, 0, 0, QStringLiteral("the compiled word base does not load: %1").arg(e.message()));
+        fail(wholeFile(dir), QStringLiteral("the compiled word base does not load: %1").arg(e.message()));
     }
 
     QSaveFile out(outFile);
     if (!out.open(QIODevice::WriteOnly))
-        throw SourceError(outFile, 0, 0, QStringLiteral("cannot write: %1").arg(out.errorString()));
+        fail(wholeFile(outFile), QStringLiteral("cannot write: %1").arg(out.errorString()));
     out.write(container::sealPayload(payload));
     if (!out.commit())
-        throw SourceError(outFile, 0, 0, QStringLiteral("cannot write: %1").arg(out.errorString()));
+        fail(wholeFile(outFile), QStringLiteral("cannot write: %1").arg(out.errorString()));
     return payload;
 }

@@ -53,6 +53,24 @@ QByteArray joinSourceLines(const QStringList &lines);
 // outside the Basic Multilingual Plane counts as one.
 int columnAt(QStringView text, qsizetype index);
 
+// Where a fault stands: a file, a line (0 when the fault concerns the whole
+// file or folder) and a UTF-16 index in the line's text. The column is counted
+// only when a fault is reported: counting it for every link would cost time
+// quadratic in the length of a line full of links. The text is shared, not copied.
+struct SourcePlace {
+    QString file;
+    int line = 0;
+    QString text;
+    qsizetype index = 0;
+
+    int column() const { return line > 0 ? columnAt(text, index) : 0; }
+};
+
+inline SourcePlace wholeFile(const QString &path) { return {path, 0, {}, 0}; }
+
+// The one way a fault in a source is reported: a SourceError at `at`.
+[[noreturn]] void fail(const SourcePlace &at, const QString &message);
+
 // Walks one source line from a start index, turning each character or escape
 // into one Windows-1251 byte. Escapes: \\ \[ \] \( \) \# \t \s \r \n \0 \xHH.
 class LineScanner
@@ -77,9 +95,11 @@ public:
     // Reads a character as it stands, with no escapes.
     Char nextLiteral();
 
-    [[noreturn]] void failAt(qsizetype index, const QString &message) const;
+    // The place of the character at UTF-16 index `index` of the line.
+    SourcePlace placeAt(qsizetype index) const { return {m_file, m_line.number, m_line.text, index}; }
 
 private:
+    [[noreturn]] void failAt(qsizetype index, const QString &message) const { fail(placeAt(index), message); }
     Char encode(qsizetype at);
 
     const QString &m_file;
