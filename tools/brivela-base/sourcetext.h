@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +50,12 @@ QString tooLargeForAWordBase();
 // The UTF-8 content of a source file: every line followed by LF.
 QByteArray joinSourceLines(const QStringList &lines);
 
+// Whether a line holds nothing but spaces and TABs.
+inline bool isBlank(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 // The 1-based column of the character at UTF-16 index `index`: a character
 // outside the Basic Multilingual Plane counts as one.
 int columnAt(QStringView text, qsizetype index);
@@ -67,6 +74,11 @@ struct SourcePlace {
 };
 
 inline SourcePlace wholeFile(const QString &path) { return {path, 0, {}, 0}; }
+// The place of the character at UTF-16 index `index` of a line of `file`.
+inline SourcePlace placeOf(const QString &file, const SourceLine &line, qsizetype index)
+{
+    return {file, line.number, line.text, index};
+}
 
 // The one way a fault in a source is reported: a SourceError at `at`.
 [[noreturn]] void fail(const SourcePlace &at, const QString &message);
