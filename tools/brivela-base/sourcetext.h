@@ -73,7 +73,9 @@ struct SourcePlace {
     int column() const { return line > 0 ? columnAt(text, index) : 0; }
 };
 
+// The place of a fault of a whole file or folder, not of one of its lines.
 inline SourcePlace wholeFile(const QString &path) { return {path, 0, {}, 0}; }
+
 // The place of the character at UTF-16 index `index` of a line of `file`.
 inline SourcePlace placeOf(const QString &file, const SourceLine &line, qsizetype index)
 {
