@@ -1,5 +1,6 @@
 #include "find/suggest.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "find/words.h"
 #include "text/cp1251.h"
@@ -175,7 +176,7 @@ struct Suggester::Data {
 Suggester::Suggester(const TDictionary &dictionary) : d(std::make_unique<Data>())
 {
     for (const TDictWord *word : dictionary.wordsById()) {
-        QString folded = foldWord(fromCp1251(word->synonymText()));
+        QString folded = foldWord(fromCp1251(caption::withoutMarks(word->Caption())));
         const uint64_t bits = letterBits(folded);
         d->entries.push_back({word, std::move(folded), bits});
     }

@@ -1,5 +1,6 @@
 #include "find/textindex.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "find/query.h"
 #include "find/words.h"
@@ -216,9 +217,9 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
     for (int32_t card = 0; card < count; ++card) {
         uint32_t position = 0;
         for (const TDictWord *word : dictionary.headwordsOf(card)) {
-            const QString caption = fromCp1251(word->synonymText());
-            forEachWord(caption, [&](qsizetype at, qsizetype length) {
-                add(QStringView(caption).sliced(at, length), uint32_t(card), position++);
+            const QString text = fromCp1251(caption::withoutMarks(word->Caption()));
+            forEachWord(text, [&](qsizetype at, qsizetype length) {
+                add(QStringView(text).sliced(at, length), uint32_t(card), position++);
             });
             ++position; // no phrase runs from one headword into the next
         }
