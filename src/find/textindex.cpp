@@ -43,24 +43,25 @@ QString descriptionText(const TWordDescription &description)
 
 namespace {
 
-// Many short strings in one block of characters.
+// Many short Windows-1251 strings in one block of bytes: folded words and
+// stems come from the word base's own text, so each letter takes one byte.
 class StringTable
 {
 public:
-    uint32_t append(QStringView s)
+    uint32_t append(QByteArrayView s)
     {
-        m_chars.insert(m_chars.end(), s.utf16(), s.utf16() + s.size());
+        m_chars.insert(m_chars.end(), s.begin(), s.end());
         m_starts.push_back(uint32_t(m_chars.size()));
         return uint32_t(m_starts.size() - 2);
     }
-    QStringView at(uint32_t i) const
+    QByteArrayView at(uint32_t i) const
     {
-        return QStringView(m_chars.data() + m_starts[i], qsizetype(m_starts[i + 1] - m_starts[i]));
+        return QByteArrayView(m_chars.data() + m_starts[i], qsizetype(m_starts[i + 1] - m_starts[i]));
     }
     uint32_t size() const { return uint32_t(m_starts.size() - 1); }
-    size_t bytes() const { return m_chars.capacity() * sizeof(char16_t) + m_starts.capacity() * sizeof(uint32_t); }
+    size_t bytes() const { return m_chars.capacity() + m_starts.capacity() * sizeof(uint32_t); }
     // The range of strings, in a sorted table, that begin with `prefix`.
-    std::pair<uint32_t, uint32_t> prefixRange(QStringView prefix) const
+    std::pair<uint32_t, uint32_t> prefixRange(QByteArrayView prefix) const
     {
         const uint32_t first = lowerBound(prefix);
         uint32_t last = first;
@@ -68,19 +69,19 @@ public:
             ++last;
         return {first, last};
     }
-    uint32_t lowerBound(QStringView s) const
+    uint32_t lowerBound(QByteArrayView s) const
     {
         uint32_t lo = 0, hi = size();
         while (lo < hi) {
             const uint32_t mid = lo + (hi - lo) / 2;
-            if (at(mid).compare(s) < 0) // by UTF-16 code units
+            if (lessBytes(at(mid), s))
                 lo = mid + 1;
             else
                 hi = mid;
         }
         return lo;
     }
-    std::optional<uint32_t> find(QStringView s) const
+    std::optional<uint32_t> find(QByteArrayView s) const
     {
         const uint32_t i = lowerBound(s);
         if (i < size() && at(i) == s)
@@ -93,12 +94,26 @@ public:
         m_starts.shrink_to_fit();
     }
 
+    static bool lessBytes(QByteArrayView a, QByteArrayView b)
+    {
+        return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
+    }
+
 private:
-    std::vector<char16_t> m_chars;
+    std::vector<char> m_chars;
     std::vector<uint32_t> m_starts {0};
 };
 
-bool lessText(QStringView a, QStringView b) { return a.compare(b) < 0; }
+// Text of the word base's own letters as the tables keep it; nothing when it
+// holds a character that Windows-1251 lacks, which no indexed word can hold.
+std::optional<QByteArray> tableText(const QString &text)
+{
+    qsizetype bad = -1;
+    QByteArray bytes = toCp1251(text, &bad);
+    if (bad >= 0)
+        return std::nullopt;
+    return bytes;
+}
 
 void putVarint(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -182,7 +197,6 @@ struct TextIndex::Data {
     StringTable stems; // sorted
     std::vector<uint32_t> stemFormStart; // per stem, into stemForms; one more at the end
     std::vector<uint32_t> stemForms;
-    std::vector<std::vector<uint32_t>> stemsByLength;
     std::vector<Card> cards;
     double averageLength = 1;
 
@@ -205,7 +219,10 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
         const QString folded = foldWord(word);
         auto it = formIds.constFind(folded);
         if (it == formIds.constEnd()) {
-            it = formIds.insert(folded, unsortedForms.append(folded));
+            const std::optional<QByteArray> bytes = tableText(folded);
+            if (!bytes) // a case mapping outside Windows-1251: no query could spell it
+                return;
+            it = formIds.insert(folded, unsortedForms.append(*bytes));
             postings.emplace_back();
         }
         postings[*it].add(card, position);
@@ -243,9 +260,10 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
     std::vector<uint32_t> order(unsortedForms.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return lessText(unsortedForms.at(a), unsortedForms.at(b)); });
-    QHash<QString, uint32_t> stemIds;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return StringTable::lessBytes(unsortedForms.at(a), unsortedForms.at(b));
+    });
+    QHash<QByteArray, uint32_t> stemIds;
     StringTable unsortedStems;
     std::vector<uint32_t> formStem;
     size_t arenaSize = 0;
@@ -253,12 +271,12 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
         arenaSize += p.bytes.size();
     d->arena.reserve(arenaSize);
     for (uint32_t form : order) {
-        const QStringView text = unsortedForms.at(form);
+        const QByteArrayView text = unsortedForms.at(form);
         d->forms.append(text);
         d->postingStart.push_back(uint32_t(d->arena.size()));
         d->arena.insert(d->arena.end(), postings[form].bytes.begin(), postings[form].bytes.end());
         std::vector<uint8_t>().swap(postings[form].bytes);
-        const QString stem = d->stemmer.stem(text.toString());
+        const QByteArray stem = tableText(d->stemmer.stem(fromCp1251(text))).value_or(text.toByteArray());
         auto it = stemIds.constFind(stem);
         if (it == stemIds.constEnd())
             it = stemIds.insert(stem, unsortedStems.append(stem));
@@ -269,16 +287,12 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
     std::vector<uint32_t> stemOrder(unsortedStems.size()), stemRank(unsortedStems.size());
     for (uint32_t i = 0; i < stemOrder.size(); ++i)
         stemOrder[i] = i;
-    std::sort(stemOrder.begin(), stemOrder.end(),
-              [&](uint32_t a, uint32_t b) { return lessText(unsortedStems.at(a), unsortedStems.at(b)); });
+    std::sort(stemOrder.begin(), stemOrder.end(), [&](uint32_t a, uint32_t b) {
+        return StringTable::lessBytes(unsortedStems.at(a), unsortedStems.at(b));
+    });
     for (uint32_t rank = 0; rank < stemOrder.size(); ++rank) {
         stemRank[stemOrder[rank]] = rank;
-        const QStringView stem = unsortedStems.at(stemOrder[rank]);
-        d->stems.append(stem);
-        const size_t length = size_t(stem.size());
-        if (d->stemsByLength.size() <= length)
-            d->stemsByLength.resize(length + 1);
-        d->stemsByLength[length].push_back(rank);
+        d->stems.append(unsortedStems.at(stemOrder[rank]));
     }
     d->formStem.resize(formStem.size());
     std::vector<uint32_t> perStem(stemOrder.size() + 1, 0);
@@ -307,28 +321,34 @@ size_t TextIndex::memoryUsed() const
     bytes
         += (d->formStem.capacity() + d->postingStart.capacity() + d->stemFormStart.capacity() + d->stemForms.capacity())
            * sizeof(uint32_t);
-    for (const auto &v : d->stemsByLength)
-        bytes += sizeof v + v.capacity() * sizeof(uint32_t);
     return bytes + d->cards.capacity() * sizeof(Card);
 }
 
 std::vector<uint32_t> TextIndex::Data::formsOf(const QueryWord &word) const
 {
     std::vector<uint32_t> out;
+    const std::optional<QByteArray> folded = tableText(word.folded);
+    if (!folded)
+        return out;
     if (word.prefix) {
-        const auto [first, last] = forms.prefixRange(word.folded);
+        const auto [first, last] = forms.prefixRange(*folded);
         for (uint32_t f = first; f < last; ++f)
             out.push_back(f);
         return out;
     }
-    QString stem;
+    std::optional<QByteArray> stemmed;
     {
         QMutexLocker lock(&stemming);
-        stem = stemmer.stem(word.folded);
+        stemmed = tableText(stemmer.stem(word.folded));
     }
+    if (!stemmed)
+        return out;
+    const QByteArrayView stem = *stemmed;
     std::vector<uint32_t> meeting;
-    // Longer stems that it begins.
+    if (const auto s = stems.find(stem))
+        meeting.push_back(*s);
     if (stem.size() >= kMeetPrefixLength) {
+        // Longer stems that it begins.
         const auto [first, last] = stems.prefixRange(stem);
         for (uint32_t s = first; s < last; ++s)
             if (stems.at(s).size() - stem.size() <= kMeetPrefixTail)
@@ -336,20 +356,15 @@ std::vector<uint32_t> TextIndex::Data::formsOf(const QueryWord &word) const
         // Shorter stems that begin it.
         const qsizetype shortest = std::max(kMeetPrefixLength, stem.size() - kMeetPrefixTail);
         for (qsizetype length = shortest; length < stem.size(); ++length)
-            if (const auto s = stems.find(QStringView(stem).first(length)))
+            if (const auto s = stems.find(stem.first(length)))
                 meeting.push_back(*s);
-    } else if (const auto s = stems.find(stem)) {
-        meeting.push_back(*s);
     }
-    // Stems one edit apart.
+    // Stems one edit apart, among those that begin alike.
     if (stem.size() >= kMeetEditLength) {
-        for (qsizetype length = stem.size() - 1; length <= stem.size() + 1; ++length) {
-            if (length < kMeetEditLength || length >= qsizetype(stemsByLength.size()))
-                continue;
-            for (uint32_t s : stemsByLength[size_t(length)])
-                if (stemsMeet(stem, stems.at(s)))
-                    meeting.push_back(s);
-        }
+        const auto [first, last] = stems.prefixRange(stem.first(kMeetSharedStart));
+        for (uint32_t s = first; s < last; ++s)
+            if (std::abs(stems.at(s).size() - stem.size()) <= 1 && stemsMeetIn(stem, stems.at(s)))
+                meeting.push_back(s);
     }
     std::sort(meeting.begin(), meeting.end());
     meeting.erase(std::unique(meeting.begin(), meeting.end()), meeting.end());

@@ -65,37 +65,3 @@ QString Stemmer::stem(const QString &folded)
         return folded;
     return QString::fromUtf8(reinterpret_cast<const char *>(out), sb_stemmer_length(stemmer));
 }
-
-namespace {
-
-// Whether b is a with one letter changed, one added or two neighbours swapped
-// (a not longer than b).
-bool oneEditApart(QStringView a, QStringView b)
-{
-    if (b.size() - a.size() > 1)
-        return false;
-    qsizetype i = 0;
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    if (a.size() == b.size()) {
-        if (i == a.size())
-            return true;
-        if (a.sliced(i + 1) == b.sliced(i + 1))
-            return true;
-        return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.sliced(i + 2) == b.sliced(i + 2);
-    }
-    return a.sliced(i) == b.sliced(i + 1);
-}
-
-} // namespace
-
-bool stemsMeet(QStringView a, QStringView b)
-{
-    if (a.size() > b.size())
-        std::swap(a, b);
-    if (a == b)
-        return true;
-    if (a.size() >= kMeetPrefixLength && b.size() - a.size() <= kMeetPrefixTail && b.startsWith(a))
-        return true;
-    return a.size() >= kMeetEditLength && oneEditApart(a, b);
-}

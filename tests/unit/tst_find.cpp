@@ -110,6 +110,7 @@ private slots:
                                                             << "слав" << false;
         QTest::newRow("two edits") << "видеокарт"
                                    << "видиокорт" << false;
+        QTest::newRow("one edit among the first three letters") << "кнопк" << "снопк" << false;
     }
     void stemsMeet()
     {
