@@ -110,6 +110,7 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     Timer1->setInterval(kBannerPeriodMs);
 
     m_suggestionLine = new SuggestionLine(ui->TeEdit1->parentWidget());
+    m_listArea = ui->TeListBox1->geometry();
     connectHandlers();
     setupAccessibility();
     setupKeyboard();
@@ -515,6 +516,12 @@ void TBrivela::FindInDescriptions1Execute()
         m_findWindow = new FindWindow(this);
         connect(m_findWindow, &FindWindow::wordChosen, this,
                 [this](int wordId) { runReportingErrors([&] { showWordById(wordId); }); });
+        // Beside the main window where the screen has room, so that the word
+        // chosen is seen next to the results.
+        const QRect frame = frameGeometry();
+        const QRect room = screen() ? screen()->availableGeometry() : QRect();
+        if (frame.right() + m_findWindow->width() + 8 < room.right())
+            m_findWindow->move(frame.right() + 8, frame.top());
     }
     m_findWindow->setDictionary(m_loaded ? &m_wordBase.FDictionary : nullptr);
     m_findWindow->show();

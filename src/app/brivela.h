@@ -168,5 +168,6 @@ private:
     TrayMode *m_tray = nullptr;
     FindWindow *m_findWindow = nullptr;
     SuggestionLine *m_suggestionLine = nullptr;
+    QRect m_listArea; // the word list's place in the form
     std::unique_ptr<Suggester> m_suggester; // made at the first search that needs it
 };

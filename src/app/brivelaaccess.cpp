@@ -131,12 +131,16 @@ void TBrivela::updateSuggestions()
             words.emplace_back(s.word->WordId(), fromCp1251(caption::shown(s.word->Caption())));
     }
     m_suggestionLine->setSuggestions(words);
-    if (words.empty())
-        return;
-    // Over the foot of the word list, just above the search box, as wide as both.
-    const QRect listArea = ui->TeListBox1->geometry();
-    const int height = m_suggestionLine->heightForWidth(listArea.width());
-    m_suggestionLine->setGeometry(listArea.left(), listArea.bottom() + 1 - height, listArea.width(), height);
+    // The line takes the foot of the word list's place, just above the search
+    // box; the list gives up that much height while it is shown, so that its
+    // chosen word stays in sight.
+    const QRect listArea = m_listArea;
+    const int height = words.empty() ? 0 : m_suggestionLine->heightForWidth(listArea.width());
+    ui->TeListBox1->setGeometry(listArea.adjusted(0, 0, 0, -height));
+    if (height > 0)
+        m_suggestionLine->setGeometry(listArea.left(), listArea.bottom() + 1 - height, listArea.width(), height);
+    if (ui->TeListBox1->currentIndex().isValid())
+        ui->TeListBox1->scrollTo(ui->TeListBox1->currentIndex());
 }
 
 void TBrivela::wordShown(int wordId)

@@ -73,7 +73,7 @@ QString markedSnippet(const FoundCard &card)
     qsizetype at = 0;
     for (const FoundCard::Mark &m : card.marks) {
         html += card.snippet.mid(at, m.at - at).toHtmlEscaped();
-        html += QStringLiteral("<b style=\"background-color:#ffe680\">%1</b>")
+        html += QStringLiteral("<b style=\"background-color:#ffe680;color:#000000\">%1</b>")
                     .arg(card.snippet.mid(m.at, m.length).toHtmlEscaped());
         at = m.at + m.length;
     }

@@ -189,8 +189,17 @@ private slots:
         QCOMPARE(names, offered);
         QCOMPARE(w->suggestionLine()->isVisible(), !offered.isEmpty());
         QCOMPARE(closer.closed().size(), typed == u"превед" ? 1 : 0);
-        if (offered.isEmpty())
+        // The line takes the foot of the word list, which keeps its chosen row in sight.
+        QListView *words = list(*w);
+        if (offered.isEmpty()) {
+            QCOMPARE(words->geometry(), QRect(8, 40, 177, 276));
             return;
+        }
+        const QRect line = w->suggestionLine()->geometry();
+        QCOMPARE(words->geometry().bottom() + 1, line.top());
+        QCOMPARE(line.bottom(), 315);
+        if (words->currentIndex().isValid())
+            QVERIFY(words->viewport()->rect().contains(words->visualRect(words->currentIndex())));
         QVERIFY(w->suggestionLine()->text().startsWith(QStringLiteral("Может быть: <a href=")));
         // The search box keeps its text and its own selection.
         QCOMPARE(edit(*w)->text(), typed);
