@@ -11,9 +11,13 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-QString descriptionText(const TWordDescription &description)
+namespace {
+
+// The description's text as its Windows-1251 bytes.
+QByteArray descriptionBytes(const TWordDescription &description)
 {
     QByteArray bytes;
     const auto space = [&] {
@@ -38,8 +42,12 @@ QString descriptionText(const TWordDescription &description)
     description.forEachElement(visit);
     if (bytes.endsWith(' '))
         bytes.chop(1);
-    return fromCp1251(bytes);
+    return bytes;
 }
+
+} // namespace
+
+QString descriptionText(const TWordDescription &description) { return fromCp1251(descriptionBytes(description)); }
 
 namespace {
 
@@ -115,6 +123,96 @@ std::optional<QByteArray> tableText(const QString &text)
     return bytes;
 }
 
+// foldWord for Windows-1251 text byte by byte: every letter of the code page
+// folds to one letter of it, so the index folds a word of the word base
+// without making a string of it. A byte whose character folds to something
+// else is marked: a word holding it is left out, as no query could spell it.
+struct ByteFold {
+    std::array<char, 256> folded {};
+    std::array<bool, 256> kept {};
+    ByteFold()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const std::optional<QByteArray> f = tableText(foldWord(fromCp1251(QByteArrayView(&byte, 1))));
+            kept[size_t(b)] = f && f->size() == 1;
+            folded[size_t(b)] = kept[size_t(b)] ? f->at(0) : byte;
+        }
+    }
+    // The folded word into `out`; false when it holds a byte that is not kept.
+    bool fold(QByteArrayView word, QByteArray &out) const
+    {
+        out.resize(word.size());
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const auto b = size_t(uchar(word[i]));
+            if (!kept[b])
+                return false;
+            out[i] = folded[b];
+        }
+        return true;
+    }
+};
+
+const ByteFold &byteFold()
+{
+    static const ByteFold fold;
+    return fold;
+}
+
+// The ids of the strings of a table, found by their text: an open-addressing
+// hash over the table itself, so that a string is stored once and no key is
+// allocated on its own. Each slot keeps the string's hash beside its id, so
+// that a probe compares text only when the hashes agree.
+class StringIds
+{
+public:
+    explicit StringIds(StringTable &table) : m_table(table), m_slots(1 << 12, 0) { }
+
+    uint32_t idOf(QByteArrayView s)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const uint32_t h = hash(s);
+        for (size_t at = h & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            const uint64_t slot = m_slots[at];
+            if (slot == 0) {
+                const uint32_t id = m_table.append(s);
+                m_slots[at] = (uint64_t(h) << 32) | (id + 1);
+                ++m_count;
+                return id;
+            }
+            if (uint32_t(slot >> 32) == h && m_table.at(uint32_t(slot) - 1) == s)
+                return uint32_t(slot) - 1;
+        }
+    }
+
+private:
+    static uint32_t hash(QByteArrayView s)
+    {
+        uint64_t h = 14695981039346656037ull; // FNV-1a
+        for (char c : s)
+            h = (h ^ uchar(c)) * 1099511628211ull;
+        return uint32_t(h ^ (h >> 32));
+    }
+    void grow()
+    {
+        std::vector<uint64_t> wider(m_slots.size() * 2, 0);
+        for (uint64_t slot : m_slots) {
+            if (slot == 0)
+                continue;
+            size_t at = uint32_t(slot >> 32) & (wider.size() - 1);
+            while (wider[at] != 0)
+                at = (at + 1) & (wider.size() - 1);
+            wider[at] = slot;
+        }
+        m_slots.swap(wider);
+    }
+
+    StringTable &m_table;
+    std::vector<uint64_t> m_slots; // hash << 32 | id + 1; 0 for a free slot
+    size_t m_count = 0;
+};
+
 void putVarint(std::vector<uint8_t> &out, uint32_t v)
 {
     while (v >= 0x80) {
@@ -166,9 +264,11 @@ struct Hits {
     }
 };
 
-// Accumulates one form's occurrences while the index is built.
-struct FormPostings {
-    std::vector<uint8_t> bytes;
+// Encodes one form's occurrences, in card and position order, as varint
+// deltas: a new card as (card + 1 - previous card + 1, position), a further
+// position in the same card as (0, position - previous position).
+struct PostingEncoder {
+    std::vector<uint8_t> &bytes;
     uint32_t cardPlusOne = 0;
     uint32_t lastPosition = 0;
 
@@ -191,7 +291,6 @@ struct FormPostings {
 struct TextIndex::Data {
     const TDictionary *dictionary;
     StringTable forms; // sorted
-    std::vector<uint32_t> formStem;
     std::vector<uint32_t> postingStart; // per form, into arena; one more at the end
     std::vector<uint8_t> arena;
     StringTable stems; // sorted
@@ -212,20 +311,28 @@ struct TextIndex::Data {
 TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>())
 {
     d->dictionary = &dictionary;
-    QHash<QString, uint32_t> formIds;
-    std::vector<FormPostings> postings;
+    const ByteFold &fold = byteFold();
+    // Every occurrence first, then sorted by form: no list of its own for
+    // each of what may be millions of forms.
+    struct Occurrence {
+        uint32_t form, card, position;
+    };
+    std::vector<Occurrence> occurrences;
     StringTable unsortedForms;
-    const auto add = [&](QStringView word, uint32_t card, uint32_t position) {
-        const QString folded = foldWord(word);
-        auto it = formIds.constFind(folded);
-        if (it == formIds.constEnd()) {
-            const std::optional<QByteArray> bytes = tableText(folded);
-            if (!bytes) // a case mapping outside Windows-1251: no query could spell it
-                return;
-            it = formIds.insert(folded, unsortedForms.append(*bytes));
-            postings.emplace_back();
-        }
-        postings[*it].add(card, position);
+    StringIds formIds(unsortedForms);
+    QByteArray folded;
+    // The words of Windows-1251 bytes: boundaries found on their characters,
+    // one for each byte, and each word folded from its bytes.
+    const auto addWords = [&](const QByteArray &bytes, uint32_t card, uint32_t &position, qsizetype firstEnd,
+                              uint32_t *firstEndPosition) {
+        const QString text = fromCp1251(bytes);
+        forEachWord(text, [&](qsizetype at, qsizetype length) {
+            if (firstEndPosition && at < firstEnd)
+                *firstEndPosition = position + 1;
+            if (fold.fold(QByteArrayView(bytes).sliced(at, length), folded))
+                occurrences.push_back({formIds.idOf(folded), card, position});
+            ++position;
+        });
     };
 
     const int32_t count = dictionary.DescCount();
@@ -234,78 +341,78 @@ TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>()
     for (int32_t card = 0; card < count; ++card) {
         uint32_t position = 0;
         for (const TDictWord *word : dictionary.headwordsOf(card)) {
-            const QString text = fromCp1251(caption::withoutMarks(word->Caption()));
-            forEachWord(text, [&](qsizetype at, qsizetype length) {
-                add(QStringView(text).sliced(at, length), uint32_t(card), position++);
-            });
+            addWords(caption::withoutMarks(word->Caption()), uint32_t(card), position, 0, nullptr);
             ++position; // no phrase runs from one headword into the next
         }
         Card &c = d->cards[size_t(card)];
         c.bodyStart = c.firstEnd = position;
-        const QString body = descriptionText(*dictionary.GetDescription(card));
-        QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, body);
-        const qsizetype firstSentenceEnd = sentences.toNextBoundary();
-        forEachWord(body, [&](qsizetype at, qsizetype length) {
-            if (at < firstSentenceEnd)
-                c.firstEnd = position + 1;
-            add(QStringView(body).sliced(at, length), uint32_t(card), position++);
-        });
+        const QByteArray body = descriptionBytes(*dictionary.GetDescription(card));
+        QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, fromCp1251(body));
+        addWords(body, uint32_t(card), position, sentences.toNextBoundary(), &c.firstEnd);
         c.length = position;
         totalLength += position;
     }
     d->averageLength = count ? std::max(1.0, double(totalLength) / count) : 1.0;
-    formIds.clear();
 
-    // Forms in text order, each stemmed once.
-    std::vector<uint32_t> order(unsortedForms.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
+    // Forms in text order, each with its occurrences, each stemmed once.
+    const uint32_t formCount = unsortedForms.size();
+    std::vector<uint32_t> order(formCount);
+    for (uint32_t i = 0; i < formCount; ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return StringTable::lessBytes(unsortedForms.at(a), unsortedForms.at(b));
-    });
-    QHash<QByteArray, uint32_t> stemIds;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return StringTable::lessBytes(unsortedForms.at(a), unsortedForms.at(b)); });
+    std::vector<uint32_t> byForm(size_t(formCount) + 1, 0); // counting sort, stable
+    for (const Occurrence &o : occurrences)
+        ++byForm[o.form + 1];
+    for (size_t i = 1; i < byForm.size(); ++i)
+        byForm[i] += byForm[i - 1];
+    std::vector<uint32_t> sorted(occurrences.size());
+    {
+        std::vector<uint32_t> next(byForm.begin(), byForm.end() - 1);
+        for (uint32_t i = 0; i < occurrences.size(); ++i)
+            sorted[next[occurrences[i].form]++] = i;
+    }
     StringTable unsortedStems;
+    StringIds stemIds(unsortedStems);
     std::vector<uint32_t> formStem;
-    size_t arenaSize = 0;
-    for (const FormPostings &p : postings)
-        arenaSize += p.bytes.size();
-    d->arena.reserve(arenaSize);
+    formStem.reserve(formCount);
+    d->arena.reserve(occurrences.size() * 3);
     for (uint32_t form : order) {
         const QByteArrayView text = unsortedForms.at(form);
         d->forms.append(text);
         d->postingStart.push_back(uint32_t(d->arena.size()));
-        d->arena.insert(d->arena.end(), postings[form].bytes.begin(), postings[form].bytes.end());
-        std::vector<uint8_t>().swap(postings[form].bytes);
-        const QByteArray stem = tableText(d->stemmer.stem(fromCp1251(text))).value_or(text.toByteArray());
-        auto it = stemIds.constFind(stem);
-        if (it == stemIds.constEnd())
-            it = stemIds.insert(stem, unsortedStems.append(stem));
-        formStem.push_back(*it);
+        PostingEncoder encoder {d->arena};
+        for (uint32_t i = byForm[form]; i < byForm[form + 1]; ++i)
+            encoder.add(occurrences[sorted[i]].card, occurrences[sorted[i]].position);
+        const std::optional<QByteArray> stem = tableText(d->stemmer.stem(fromCp1251(text)));
+        formStem.push_back(stemIds.idOf(stem ? QByteArrayView(*stem) : text));
     }
     d->postingStart.push_back(uint32_t(d->arena.size()));
+    std::vector<Occurrence>().swap(occurrences);
+    std::vector<uint32_t>().swap(sorted);
+    d->arena.shrink_to_fit();
 
     std::vector<uint32_t> stemOrder(unsortedStems.size()), stemRank(unsortedStems.size());
     for (uint32_t i = 0; i < stemOrder.size(); ++i)
         stemOrder[i] = i;
-    std::sort(stemOrder.begin(), stemOrder.end(), [&](uint32_t a, uint32_t b) {
-        return StringTable::lessBytes(unsortedStems.at(a), unsortedStems.at(b));
-    });
+    std::sort(stemOrder.begin(), stemOrder.end(),
+              [&](uint32_t a, uint32_t b) { return StringTable::lessBytes(unsortedStems.at(a), unsortedStems.at(b)); });
     for (uint32_t rank = 0; rank < stemOrder.size(); ++rank) {
         stemRank[stemOrder[rank]] = rank;
         d->stems.append(unsortedStems.at(stemOrder[rank]));
     }
-    d->formStem.resize(formStem.size());
+    // The forms of each stem, in form order.
     std::vector<uint32_t> perStem(stemOrder.size() + 1, 0);
-    for (uint32_t form = 0; form < formStem.size(); ++form) {
-        d->formStem[form] = stemRank[formStem[form]];
-        ++perStem[d->formStem[form] + 1];
+    for (uint32_t &stem : formStem) {
+        stem = stemRank[stem];
+        ++perStem[stem + 1];
     }
     for (size_t i = 1; i < perStem.size(); ++i)
         perStem[i] += perStem[i - 1];
     d->stemFormStart = perStem;
     d->stemForms.resize(formStem.size());
     for (uint32_t form = 0; form < formStem.size(); ++form)
-        d->stemForms[perStem[d->formStem[form]]++] = form;
+        d->stemForms[perStem[formStem[form]]++] = form;
     d->forms.shrink();
     d->stems.shrink();
 }
@@ -318,9 +425,7 @@ qsizetype TextIndex::stemCount() const { return d->stems.size(); }
 size_t TextIndex::memoryUsed() const
 {
     size_t bytes = d->forms.bytes() + d->stems.bytes() + d->arena.capacity();
-    bytes
-        += (d->formStem.capacity() + d->postingStart.capacity() + d->stemFormStart.capacity() + d->stemForms.capacity())
-           * sizeof(uint32_t);
+    bytes += (d->postingStart.capacity() + d->stemFormStart.capacity() + d->stemForms.capacity()) * sizeof(uint32_t);
     return bytes + d->cards.capacity() * sizeof(Card);
 }
 
