@@ -12,7 +12,7 @@ repetitions=${BRIVELA_BENCH_REPETITIONS:-5}
 
 # The benchmark programs; each adds its results to the table.
 programs=(brivela-bench-cipher brivela-bench-scale brivela-bench-pane brivela-bench-startup brivela-bench-load
-    brivela-bench-tool)
+    brivela-bench-tool brivela-bench-find)
 
 launcher=()
 if command -v ccache >/dev/null; then

@@ -166,6 +166,17 @@ def icon_feedback(size):
     return pen.result()
 
 
+def icon_find(size):
+    pen = Pen(size)
+    # A page of text under a magnifying glass: finding in the descriptions.
+    pen.rect((8, 4, 70, 90), fill=WHITE, outline=NAVY, width=5, radius=4)
+    for y in (20, 32, 44, 56):
+        pen.line([(18, y), (60, y)], fill=(150, 160, 180), width=5)
+    pen.line([(72, 72), (94, 94)], fill=(120, 84, 40), width=12)
+    pen.ellipse((40, 40, 84, 84), fill=(214, 232, 255), outline=NAVY, width=7)
+    return pen.result()
+
+
 def icon_search(size):
     pen = Pen(size)
     pen.line([(60, 60), (90, 90)], fill=(120, 84, 40), width=16)
@@ -297,6 +308,7 @@ def main():
         "users": icon_users,
         "about": icon_about,
         "feedback": icon_feedback,
+        "find": icon_find,
     }
     for name, draw in commands.items():
         for size in (16, 32):

@@ -11,7 +11,7 @@ qt_add_resources(brivela_view brivela_skin
   FILES
     ${CMAKE_CURRENT_LIST_DIR}/skin/plexxp.qss)
 
-set(_brivela_icons exit smiley acronym extensions users about feedback)
+set(_brivela_icons exit smiley acronym extensions users about feedback find)
 set(_brivela_icon_files)
 foreach(_name IN LISTS _brivela_icons)
   foreach(_size 16 32)

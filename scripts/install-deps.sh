@@ -8,6 +8,7 @@ packages=(
   ccache                   # keeps rebuilds (and the sanitizer build) short
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgcrypt20-dev          # independent cipher oracle for the tests
+  libstemmer-dev           # Snowball stemmers of the text search
   fonts-dejavu-core        # a font with Cyrillic for the offscreen GUI tests
   fonts-urw-base35         # Nimbus Sans Narrow: descriptions are written for a narrow face
   dpkg-dev                 # dpkg-shlibdeps: the Debian package's dependencies

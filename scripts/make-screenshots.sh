@@ -61,6 +61,10 @@ for scale in 1 2; do
   xdotool mousemove 0 0
   xdotool key alt+h Return; shoot "$out/advertising.png"; xdotool key Escape
   xdotool key alt+h b; shoot "$out/about.png"; xdotool key Return
+  # Find in descriptions with a query typed, then a misspelt search.
+  xdotool key ctrl+shift+f; sleep 0.5; xdotool type --delay 250 'видеокарты'; shoot "$out/find.png"
+  xdotool key Escape; sleep 0.5
+  xdotool key ctrl+f; xdotool type --delay 250 'видуха'; shoot "$out/suggestions.png"
   sleep 0.5
 
   wmctrl -x -c brivela.Brivela

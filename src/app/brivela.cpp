@@ -4,10 +4,13 @@
 
 #include "app/appicon.h"
 #include "app/errorreport.h"
+#include "app/findwindow.h"
 #include "app/navigation.h"
+#include "app/suggestionline.h"
 #include "app/traymode.h"
 #include "app/userkey.h"
 #include "dict/search.h"
+#include "find/suggest.h"
 #include "forms/aboutform.h"
 #include "forms/advertisingform.h"
 #include "forms/messagebox.h"
@@ -106,6 +109,8 @@ TBrivela::TBrivela(const QString &wordBasePath, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kBannerPeriodMs);
 
+    m_suggestionLine = new SuggestionLine(ui->TeEdit1->parentWidget());
+    m_listArea = ui->TeListBox1->geometry();
     connectHandlers();
     setupAccessibility();
     setupKeyboard();
@@ -135,6 +140,15 @@ void TBrivela::setupActions()
     ui->Users1->setIcon(commandIcon("users"));
     ui->HelpAbout1->setIcon(commandIcon("about"));
     ui->Feedback1->setIcon(commandIcon("feedback"));
+
+    FindInDescriptions1 = new QAction(commandIcon("find"), QStringLiteral("&Find in descriptions"), this);
+    FindInDescriptions1->setObjectName(QStringLiteral("FindInDescriptions1"));
+    FindInDescriptions1->setToolTip(QStringLiteral("Find in descriptions"));
+    FindInDescriptions1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    FindInDescriptions1->setShortcutContext(Qt::WindowShortcut);
+    ui->CustomItem1->insertAction(ui->FileExit1, FindInDescriptions1);
+    ui->CustomItem1->insertSeparator(ui->FileExit1);
+    ui->TeToolBar1->addAction(FindInDescriptions1);
 }
 
 void TBrivela::setupToolBar()
@@ -142,9 +156,9 @@ void TBrivela::setupToolBar()
     QToolBar *bar = ui->TeToolBar1;
     bar->setFixedHeight(kToolBarHeight);
     const std::pair<QAction *, const char *> buttons[] = {
-        {ui->FileExit1, "TeSpeedButton1"},   {ui->Smiley1, "TeSpeedButton2"}, {ui->Acronym1, "TeSpeedButton3"},
-        {ui->Extensions1, "TeSpeedButton4"}, {ui->Users1, "TeSpeedButton5"},  {ui->Feedback1, "TeSpeedButton7"},
-        {ui->HelpAbout1, "TeSpeedButton6"},
+        {ui->FileExit1, "TeSpeedButton1"},   {ui->Smiley1, "TeSpeedButton2"},         {ui->Acronym1, "TeSpeedButton3"},
+        {ui->Extensions1, "TeSpeedButton4"}, {ui->Users1, "TeSpeedButton5"},          {ui->Feedback1, "TeSpeedButton7"},
+        {ui->HelpAbout1, "TeSpeedButton6"},  {FindInDescriptions1, "TeSpeedButton8"},
     };
     for (const auto &[action, name] : buttons) {
         QWidget *button = bar->widgetForAction(action);
@@ -243,6 +257,9 @@ void TBrivela::connectHandlers()
     connect(ui->Acronym1, &QAction::triggered, this, handle(&TBrivela::Acronym1Execute));
     connect(ui->Extensions1, &QAction::triggered, this, handle(&TBrivela::Extensions1Execute));
     connect(ui->Users1, &QAction::triggered, this, handle(&TBrivela::Users1Execute));
+    connect(FindInDescriptions1, &QAction::triggered, this, handle(&TBrivela::FindInDescriptions1Execute));
+    connect(m_suggestionLine, &SuggestionLine::wordChosen, this,
+            [this](int wordId) { runReportingErrors([&] { showWordById(wordId); }); });
 }
 
 void TBrivela::FormCreate()
@@ -396,8 +413,10 @@ void TBrivela::TeEdit1Change(QObject *)
 {
     const QScopedValueRollback searching(m_searching, true);
     const QByteArray text = AnsiLowerCase(navigation::toSearchBytes(ui->TeEdit1->text()));
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        updateSuggestions();
         return;
+    }
 
     const std::optional<SearchHit> hit = searchHeadword(m_wordBase.FDictionary, text);
     const int tab = hit ? int(ui->TeTabControl1->tabs().IndexOf(QByteArray(1, char(hit->letter)))) : -1;
@@ -418,6 +437,7 @@ void TBrivela::TeEdit1Change(QObject *)
         showMessage(QString::fromUtf8(kRefusedWordWarning), "Warning", QMessageBox::Warning);
         ui->TeEdit1->clear();
     }
+    updateSuggestions();
 }
 
 void TBrivela::LinkClick(DescriptionLabel &sender)
@@ -489,6 +509,27 @@ void TBrivela::Smiley1Execute() { TTextForm::ShowGuideTable(this, "Smiley", m_wo
 void TBrivela::Acronym1Execute() { TTextForm::ShowGuideTable(this, "Acronym", m_wordBase.FAcronyms); }
 void TBrivela::Extensions1Execute() { TTextForm::ShowExtensionsTable(this, m_wordBase.FExtensions); }
 void TBrivela::Users1Execute() { TTextForm::ShowGuideTable(this, "Users", m_wordBase.FUsers); }
+
+void TBrivela::FindInDescriptions1Execute()
+{
+    if (!m_findWindow) {
+        m_findWindow = new FindWindow(this);
+        connect(m_findWindow, &FindWindow::wordChosen, this,
+                [this](int wordId) { runReportingErrors([&] { showWordById(wordId); }); });
+        // Beside the main window where the screen has room, so that the word
+        // chosen is seen next to the results.
+        const QRect frame = frameGeometry();
+        const QRect room = screen() ? screen()->availableGeometry() : QRect();
+        if (frame.right() + m_findWindow->width() + 8 < room.right())
+            m_findWindow->move(frame.right() + 8, frame.top());
+    }
+    m_findWindow->setDictionary(m_loaded ? &m_wordBase.FDictionary : nullptr);
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
+    m_findWindow->queryBox()->setFocus(Qt::ShortcutFocusReason);
+    m_findWindow->queryBox()->selectAll();
+}
 
 void TBrivela::RxGIFAnimator2Click()
 {

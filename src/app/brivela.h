@@ -13,6 +13,9 @@
 
 class CaptionCanvas;
 class DescriptionLabel;
+class FindWindow;
+class Suggester;
+class SuggestionLine;
 class TAboutForm;
 class TAdvertisingForm;
 class TrayMode;
@@ -82,6 +85,14 @@ public:
     void Extensions1Execute();
     void Users1Execute();
 
+    // "Find in descriptions" (Ctrl+Shift+F): opens the find window, made at
+    // the first use; a result chosen there is shown here as a link would be.
+    void FindInDescriptions1Execute();
+    QAction *FindInDescriptions1 = nullptr;
+    FindWindow *findWindow() const { return m_findWindow; }
+    // The "did you mean" line under the search box.
+    SuggestionLine *suggestionLine() const { return m_suggestionLine; }
+
     // Shows a random anecdote not yet shown in this cycle; Retry shows the next.
     void RxGIFAnimator2Click();
 
@@ -136,6 +147,8 @@ private:
     void setupKeyboard();
     void wordShown(int wordId);
     void showWordById(int wordId);
+    // Offers headwords for a search text that begins none (brivelaaccess.cpp).
+    void updateSuggestions();
     NavigationHistory m_history;
     bool m_searching = false;
     bool m_restoring = false;
@@ -153,4 +166,8 @@ private:
     bool m_selectingByProgram = false;
     QRandomGenerator m_random;
     TrayMode *m_tray = nullptr;
+    FindWindow *m_findWindow = nullptr;
+    SuggestionLine *m_suggestionLine = nullptr;
+    QRect m_listArea; // the word list's place in the form
+    std::unique_ptr<Suggester> m_suggester; // made at the first search that needs it
 };

@@ -5,7 +5,9 @@
 #include "ui_brivela.h"
 
 #include "app/errorreport.h"
+#include "app/suggestionline.h"
 #include "dict/caption.h"
+#include "find/suggest.h"
 #include "text/cp1251.h"
 #include "view/lettertabcontrol.h"
 #include "view/wordlistmodel.h"
@@ -107,11 +109,38 @@ void TBrivela::setupKeyboard()
         this, [this] { runReportingErrors([this] { goBack(); }); },
         [this] { runReportingErrors([this] { goForward(); }); });
 
+    // The suggestions come right after the search box.
+    setTabOrder(ui->TeEdit1, m_suggestionLine);
+
     // A letter typed in the list starts a search with it.
     connect(ui->TeListBox1, &WordListView::textTyped, this, [this](const QString &text) {
         ui->TeEdit1->setFocus(Qt::OtherFocusReason);
         ui->TeEdit1->setText(text);
     });
+}
+
+void TBrivela::updateSuggestions()
+{
+    constexpr int kShown = 5;
+    const QString typed = ui->TeEdit1->text();
+    std::vector<std::pair<int, QString>> words;
+    if (m_loaded && !typed.trimmed().isEmpty()) {
+        if (!m_suggester)
+            m_suggester = std::make_unique<Suggester>(m_wordBase.FDictionary);
+        for (const Suggestion &s : m_suggester->suggest(typed, kShown))
+            words.emplace_back(s.word->WordId(), fromCp1251(caption::shown(s.word->Caption())));
+    }
+    m_suggestionLine->setSuggestions(words);
+    // The line takes the foot of the word list's place, just above the search
+    // box; the list gives up that much height while it is shown, so that its
+    // chosen word stays in sight.
+    const QRect listArea = m_listArea;
+    const int height = words.empty() ? 0 : m_suggestionLine->heightForWidth(listArea.width());
+    ui->TeListBox1->setGeometry(listArea.adjusted(0, 0, 0, -height));
+    if (height > 0)
+        m_suggestionLine->setGeometry(listArea.left(), listArea.bottom() + 1 - height, listArea.width(), height);
+    if (ui->TeListBox1->currentIndex().isValid())
+        ui->TeListBox1->scrollTo(ui->TeListBox1->currentIndex());
 }
 
 void TBrivela::wordShown(int wordId)

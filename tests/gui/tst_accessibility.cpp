@@ -168,7 +168,7 @@ private slots:
         const char *toolButtons[][2]
             = {{"TeSpeedButton1", "Exit"},       {"TeSpeedButton2", "Smiley"}, {"TeSpeedButton3", "Acronym"},
                {"TeSpeedButton4", "Extensions"}, {"TeSpeedButton5", "Users"},  {"TeSpeedButton7", "Feedback"},
-               {"TeSpeedButton6", "About"}};
+               {"TeSpeedButton6", "About"},      {"TeSpeedButton8", "Find in descriptions"}};
         for (const auto &[name, hint] : toolButtons)
             QTest::newRow(name) << name << button << hint << false << false;
     }

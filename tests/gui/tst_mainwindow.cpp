@@ -191,7 +191,7 @@ private slots:
         } bar[] = {{"TeSpeedButton1", 11, 37},    {"TeSpeedDivider1", 48, 8},  {"TeSpeedButton2", 56, 37},
                    {"TeSpeedButton3", 93, 37},    {"TeSpeedButton4", 130, 37}, {"TeSpeedButton5", 167, 37},
                    {"TeSpeedDivider2", 204, 8},   {"TeSpeedButton7", 212, 37}, {"TeSpeedButton6", 249, 37},
-                   {"TeSpeedContainer2", 489, 88}};
+                   {"TeSpeedButton8", 286, 37},   {"TeSpeedContainer2", 489, 88}};
         for (const auto &item : bar) {
             const QRect r = at(item.name);
             QVERIFY2(
@@ -221,7 +221,7 @@ private slots:
                 items.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
             menus.append(m->text() + QLatin1Char(':') + items.join(QLatin1Char(',')));
         }
-        QCOMPARE(menus, (QStringList {QStringLiteral("&File:FileExit1"),
+        QCOMPARE(menus, (QStringList {QStringLiteral("&File:FindInDescriptions1,-,FileExit1"),
                                       QStringLiteral("&Guide:Smiley1,Acronym1,Extensions1,Users1"),
                                       QStringLiteral("&Help:Advertising1,Feedback1,-,HelpAbout1")}));
 
@@ -237,7 +237,8 @@ private slots:
                        {"Extensions1", "&Extensions", "Extensions", true},
                        {"Users1", "&Users", "Users", true},
                        {"Advertising1", "Advertising", "Advertising", false},
-                       {"Feedback1", "Feedback", "Feedback", true}};
+                       {"Feedback1", "Feedback", "Feedback", true},
+                       {"FindInDescriptions1", "&Find in descriptions", "Find in descriptions", true}};
         for (const auto &a : actions) {
             QAction *act = action(*w, a.name);
             QVERIFY2(act, a.name);

@@ -39,6 +39,8 @@ private slots:
     void buildCheckShowUnpack();
     void brokenSourceWritesNothing();
     void bundledWordBase();
+    void findAndSuggest_data();
+    void findAndSuggest();
 
 private:
     QTemporaryDir m_temp;
@@ -74,6 +76,19 @@ void TestBrivelaBase::usage_data()
     QTest::newRow("check help") << QStringList {"check", "--help"} << 0 << true << "Usage: brivela-base check FILE";
     QTest::newRow("show help") << QStringList {"show", "--help"} << 0 << true << "Usage: brivela-base show FILE TEXT";
     QTest::newRow("dump help") << QStringList {"dump", "--help"} << 0 << true << "Usage: brivela-base dump FILE";
+    QTest::newRow("find help") << QStringList {"find", "--help"} << 0 << true
+                               << "Usage: brivela-base find FILE QUERY [--limit N]";
+    QTest::newRow("suggest help") << QStringList {"suggest", "-h"} << 0 << true
+                                  << "Usage: brivela-base suggest FILE TEXT";
+    QTest::newRow("find without QUERY") << QStringList {"find", "a"} << 2 << false << "Usage";
+    QTest::newRow("find with a limit of 0")
+        << QStringList {"find", "a", "b", "--limit", "0"} << 2 << false << "--limit";
+    QTest::newRow("find with a limit that is no number")
+        << QStringList {"find", "a", "b", "--limit=x"} << 2 << false << "--limit";
+    QTest::newRow("find in a missing file")
+        << QStringList {"find", "/nonexistent/b.dat", "винт"} << 1 << false << "Cannot open file";
+    QTest::newRow("suggest in a missing file")
+        << QStringList {"suggest", "/nonexistent/b.dat", "винт"} << 1 << false << "Cannot open file";
     QTest::newRow("unknown command") << QStringList {"frobnicate"} << 2 << false << "unknown command";
     QTest::newRow("build without -o") << QStringList {"build", "src"} << 2 << false << "-o";
     QTest::newRow("build without SRC") << QStringList {"build", "-o", "x.dat"} << 2 << false << "Usage";
@@ -172,6 +187,55 @@ void TestBrivelaBase::bundledWordBase()
     const Run check = brivelaBase({"check", first});
     QCOMPARE(check.exitCode, 0);
     QCOMPARE(check.err, QString());
+}
+
+// find and suggest on the bundled word base: the card that means an inflected
+// query comes first, and misspellings lead to the word meant.
+void TestBrivelaBase::findAndSuggest_data()
+{
+    QTest::addColumn<QStringList>("args"); // the word base goes in after the command
+    QTest::addColumn<QString>("outStart"); // empty: nothing on standard output
+    QTest::addColumn<int>("lines"); // how many lines standard output has; -1: any
+    QTest::addColumn<QString>("err"); // in standard error; empty: nothing there
+
+    QTest::newRow("find видеокарты") << QStringList {"find", "видеокарты"}
+                                     << "Видю\u0301ха, Видю\u0301шка, Видя\u0301ха\tВидеокарта. " << -1 << "";
+    QTest::newRow("find клавиатуры") << QStringList {"find", "клавиатуры"} << "Кла\u0301ва, Кла\u0301вка\tКлавиатура. "
+                                     << -1 << "";
+    QTest::newRow("find жёсткого диска") << QStringList {"find", "жёсткого диска"}
+                                         << "Винт, Винче\u0301стер\tЖёсткий диск. " << -1 << "";
+    QTest::newRow("find with a limit") << QStringList {"find", "клавиатуры", "--limit", "2"}
+                                       << "Кла\u0301ва, Кла\u0301вка\t" << 2 << "";
+    QTest::newRow("find nothing") << QStringList {"find", "абырвалг"} << "" << 0 << "абырвалг: nothing found";
+    QTest::newRow("find an empty query") << QStringList {"find", ""} << "" << 0 << "nothing found";
+    QTest::newRow("find outside Windows-1251") << QStringList {"find", "✓ 😀"} << "" << 0 << "nothing found";
+    QTest::newRow("suggest видуха") << QStringList {"suggest", "видуха"} << "Видю\u0301ха\nВидя\u0301ха\n" << -1 << "";
+    QTest::newRow("suggest rkfdf") << QStringList {"suggest", "rkfdf"} << "Кла\u0301ва\n" << -1 << "";
+    QTest::newRow("suggest a headword's beginning")
+        << QStringList {"suggest", "видю"} << "" << 0 << "видю: begins a headword, nothing to suggest";
+    QTest::newRow("suggest for nonsense")
+        << QStringList {"suggest", "qqqqqqqq"} << "" << 0 << "qqqqqqqq: no suggestions";
+}
+
+void TestBrivelaBase::findAndSuggest()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, outStart);
+    QFETCH(int, lines);
+    QFETCH(QString, err);
+    args.insert(1, QStringLiteral(BRIVELA_BUNDLED_DAT));
+    const Run run = brivelaBase(args);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(outStart.isEmpty() ? run.out.isEmpty() : run.out.startsWith(outStart), qPrintable(run.out));
+    if (lines >= 0)
+        QCOMPARE(run.out.count(u'\n'), lines);
+    else
+        QVERIFY(run.out.count(u'\n') <= 20);
+    QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    // One line a card: headwords, a TAB, the snippet.
+    if (args.front() == QLatin1String("find"))
+        for (const QString &line : run.out.split(u'\n', Qt::SkipEmptyParts))
+            QCOMPARE(line.count(u'\t'), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBrivelaBase)

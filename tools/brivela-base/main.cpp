@@ -36,6 +36,27 @@ const Command kCommands[] = {
      "description (links as [text], indents as spaces) and its synonyms. Exits 1\n"
      "when FILE does not load or no letter tab of the word base matches TEXT.\n",
      runShow},
+    {"find", "find cards by the words of their descriptions",
+     "Usage: brivela-base find FILE QUERY [--limit N]\n\n"
+     "Finds the cards of FILE whose headwords and description hold every word of\n"
+     "QUERY, in any grammatical form (Russian and English words are stemmed).\n"
+     "\"Quoted words\" must stand together as a phrase; a word ending in * matches\n"
+     "every word it begins. Prints one line per card, best first, at most N (20):\n"
+     "the card's headwords with their stress as an accent, joined by \", \", a TAB,\n"
+     "then a snippet around the first match. When nothing matches, standard output\n"
+     "stays empty and standard error says so. Exits 0, 1 when FILE does not load,\n"
+     "2 on a usage error.\n",
+     runFind},
+    {"suggest", "suggest headwords for a misspelt text",
+     "Usage: brivela-base suggest FILE TEXT\n\n"
+     "When TEXT begins no headword of FILE, prints the headwords it may have meant,\n"
+     "best first, one caption a line (stress as an accent), at most 10: those\n"
+     "within one edit (up to 4 letters) or two (longer), a swap of neighbours being\n"
+     "one edit; also of TEXT typed in the other keyboard layout, with Latin\n"
+     "look-alike letters in a Cyrillic word, or transliterated from Latin. Case, ё\n"
+     "and stress do not count. Standard error says when there is nothing to\n"
+     "suggest. Exits 0, 1 when FILE does not load, 2 on a usage error.\n",
+     runSuggest},
     {"dump", "print a whole word base as JSON",
      "Usage: brivela-base dump FILE\n\n"
      "Loads FILE and prints the whole word base as one UTF-8 JSON document.\n"
