@@ -1,4 +1,4 @@
-#include "dslexport.h"
+#include "interop/dslexport.h"
 
 #include "inspect.h"
 #include "text/cp1251.h"

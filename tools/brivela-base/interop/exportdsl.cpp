@@ -1,6 +1,6 @@
 #include "arguments.h"
 #include "command.h"
-#include "dslexport.h"
+#include "interop/dslexport.h"
 
 #include "wordbase/wordbase.h"
 

@@ -1,4 +1,4 @@
-#include "dslimport.h"
+#include "interop/dslimport.h"
 
 #include "compiler.h"
 #include "dict/dictionary.h"

@@ -1,6 +1,6 @@
 #include "arguments.h"
 #include "command.h"
-#include "dslimport.h"
+#include "interop/dslimport.h"
 #include "sourceerror.h"
 
 int runImportDsl(const QStringList &args)
