@@ -56,6 +56,8 @@ int runBuild(const QStringList &args);
 int runCheck(const QStringList &args);
 int runDump(const QStringList &args);
 int runExportDsl(const QStringList &args);
+int runExportDictd(const QStringList &args);
+int runExportStarDict(const QStringList &args);
 int runImportDsl(const QStringList &args);
 int runShow(const QStringList &args);
 int runUnpack(const QStringList &args);

@@ -2,6 +2,7 @@
 
 #include "inspect.h"
 #include "interop/cardtext.h"
+#include "interop/exportfiles.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
@@ -136,15 +137,7 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
         add(QString());
     }
 
-    int guideRows = 0;
-    for (const StringList *guide : {&fields.FSmileys, &fields.FAcronyms, &fields.FUsers, &fields.FExtensions})
-        guideRows += int(guide->count());
-    notes += QStringLiteral("the guide tables (%1 rows), %2 anecdotes, %3 banners and %4 refused words are not "
-                            "part of DSL: left out")
-                 .arg(guideRows)
-                 .arg(fields.FAnecdotes.size())
-                 .arg(fields.FBanners.size())
-                 .arg(fields.FRefusedWords.count());
+    noteLeftOut(fields, QStringLiteral("DSL"), notes);
     if (unused > 0)
         notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
     if (emptyCaptions > 0)
