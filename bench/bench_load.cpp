@@ -96,14 +96,14 @@ void GcryptReadEcbImit(benchmark::State &state)
     gcry_mac_hd_t mac = gcryptbaseline::openImit();
     for (auto _ : state) {
         const QByteArray file = readFile(path);
-        const qsizetype blocks = (file.size() - 8) / 8;
+        const qsizetype blocks = (file.size() - container::MacBytes) / 8;
         if (blocks <= 0) {
             state.SkipWithError("the file holds no payload");
             break;
         }
         QByteArray plain(blocks * 8, Qt::Uninitialized);
         unsigned char imit[8];
-        gcryptbaseline::decipherThenImit(cipher, mac, file.constData() + 8, plain.data(), size_t(plain.size()), imit);
+        gcryptbaseline::decipherThenImit(cipher, mac, file.constData() + container::MacBytes, plain.data(), size_t(plain.size()), imit);
         benchmark::DoNotOptimize(imit);
     }
     gcry_mac_close(mac);

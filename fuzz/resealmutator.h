@@ -18,7 +18,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
     // One mutation in eight goes to the file as it stands, so the MAC check and
     // the short files stay covered.
     std::minstd_rand random(seed);
-    if (random() % 8 == 0 || maxSize <= 8)
+    if (random() % 8 == 0 || maxSize <= size_t(container::MacBytes))
         return LLVMFuzzerMutate(data, size, maxSize);
     QByteArray payload;
     try {
@@ -26,7 +26,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
     } catch (const LoadError &) {
         return LLVMFuzzerMutate(data, size, maxSize);
     }
-    const size_t payloadMax = maxSize - 8;
+    const size_t payloadMax = maxSize - size_t(container::MacBytes);
     const auto kept = qsizetype(std::min<size_t>(size_t(payload.size()), payloadMax));
     payload.resize(qsizetype(payloadMax));
     const size_t mutated = LLVMFuzzerMutate(reinterpret_cast<uint8_t *>(payload.data()), size_t(kept), payloadMax);

@@ -5,6 +5,7 @@
 #include "ui_brivela.h"
 
 #include "app/errorreport.h"
+#include "dict/caption.h"
 #include "text/cp1251.h"
 #include "view/lettertabcontrol.h"
 #include "view/wordlistmodel.h"
@@ -17,19 +18,6 @@
 #include <QToolBar>
 
 namespace {
-
-// A caption as the list shows it: each "|" only marks the character after it.
-QString shownCaption(const QByteArray &caption)
-{
-    QByteArray shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == '|' && ++i >= caption.size())
-            break;
-        shown.append(caption.at(i));
-    }
-    return fromCp1251(shown);
-}
 
 // Opens a menu item whose caption has no marked letter by its first letter,
 // when no other item of the menu answers to that letter: the captions stay
@@ -83,7 +71,7 @@ void TBrivela::setupAccessibility()
     ui->TeListBox1->setLetter(QString());
     m_listModel->setNameProvider([this](int row) {
         const TDictUnit *unit = currentUnit();
-        return unit && row < unit->Count() ? shownCaption(unit->GetWord(row)->Caption()) : QString();
+        return unit && row < unit->Count() ? fromCp1251(caption::shown(unit->GetWord(row)->Caption())) : QString();
     });
     // The tool buttons show only pictures: each is named by its hint.
     for (QAction *action : ui->TeToolBar1->actions())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dict/littleendian.h"
 #include "dict/loaderror.h"
 
 #include <QByteArray>
@@ -30,9 +31,9 @@ public:
     int32_t readInt32()
     {
         need(4);
-        const auto *p = reinterpret_cast<const uchar *>(m_data.data() + m_pos);
+        const int32_t value = littleendian::readInt32(m_data.data() + m_pos);
         m_pos += 4;
-        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        return value;
     }
 
     // n bytes as they stand; n is checked against what remains.
@@ -57,10 +58,6 @@ public:
         return n;
     }
 
-    // Counted text: an int32 length, then that many bytes; the string ends at
-    // the first zero byte among them.
-    QByteArray readCountedText() { return untilZero(readCountedBytes()); }
-
     // The bytes of a counted text, every one as stored.
     QByteArrayView readCountedBytes() { return readBytes(readCount(1)); }
 
@@ -78,8 +75,6 @@ public:
         Q_ASSERT(m_pos > 0);
         --m_pos;
     }
-
-    void skipAll() { m_pos = m_data.size(); }
 
     // What is left to read, for a reader that walks it faster than byte by
     // byte and then skips what it has walked.

@@ -1,12 +1,13 @@
 #include "dict/dictionary.h"
 
 #include "dict/bytereader.h"
+#include "dict/caption.h"
+#include "dict/littleendian.h"
 #include "dict/search.h"
 #include "dict/sectionformat.h"
 #include "text/ansi.h"
 #include "text/stringlist.h"
 
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -197,7 +198,7 @@ std::span<const TDictWord *const> TWordDescription::storedHeadwords() const
     return std::span(FStored->synonyms).subspan(FFirstSynonym, end - FFirstSynonym);
 }
 
-QByteArray TDictWord::synonymText() const { return QByteArray(FCaption).replace(StressMark, QByteArray()); }
+QByteArray TDictWord::synonymText() const { return caption::shown(FCaption); }
 
 void TWordDescription::forEachLine(const std::function<void(const TDescriptionLine &, bool)> &visit) const
 {
@@ -402,7 +403,7 @@ void TDictionary::LoadFromStream(ByteReader &stream)
     const char *section = stored->bytes.constData() + stored->offset;
     qsizetype pos = headwordsStart - sectionStart;
     for (int32_t j = 0; j < wordCount; ++j) {
-        const int32_t descIndex = qFromLittleEndian<int32_t>(section + pos);
+        const int32_t descIndex = littleendian::readInt32(section + pos);
         pos += 4;
         const auto length = qsizetype(std::strlen(section + pos));
         // The caption stays in the kept bytes, which end it with its NUL.
@@ -432,13 +433,11 @@ void TDictionary::LoadFromStream(ByteReader &stream)
 
 uint8_t TDictionary::LetterOf(QByteArrayView caption)
 {
-    for (const char ch : caption) {
-        const auto b = uint8_t(ch);
-        if (b == uint8_t(StressMark))
-            continue;
-        return (b >= 0xC0 && b <= 0xDF) ? b : uint8_t('@');
-    }
-    return 0;
+    const std::optional<char> first = caption::firstLetter(caption);
+    if (!first)
+        return 0;
+    const auto b = uint8_t(*first);
+    return (b >= 0xC0 && b <= 0xDF) ? b : uint8_t('@');
 }
 
 void TDictionary::FillTabs(StringList &tabs) const

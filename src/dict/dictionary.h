@@ -17,7 +17,7 @@ class CaptionCanvas;
 class StringList;
 
 // A headword: its word id, the description it uses, and its caption with the
-// stress marks ('|' before the stressed letter). A headword read from a word
+// stress marks (see dict/caption.h). A headword read from a word
 // base refers to its caption in the dictionary's bytes instead of copying it.
 class TDictWord
 {
@@ -30,7 +30,8 @@ public:
     int32_t WordId() const { return FWordId; }
     int32_t DescIndex() const { return FDescIndex; }
     const QByteArray &Caption() const { return FCaption; }
-    // The caption as the headword's synonym link reads: without stress marks.
+    // The caption as the headword's synonym link reads: as shown, without its
+    // stress marks.
     QByteArray synonymText() const;
 
     // Paints the caption at (x, y) within rect, the stressed letters in the
@@ -95,7 +96,7 @@ public:
     void LoadFromStream(ByteReader &stream);
     void Clear();
 
-    // The bucket of a caption: its first letter that is not '|' when that is a
+    // The bucket of a caption: its first letter that is not a stress mark when that is a
     // capital А..Я, '@' for any other letter, 0 for an empty caption.
     static uint8_t LetterOf(QByteArrayView caption);
     // One one-letter caption per present bucket, in letter order.

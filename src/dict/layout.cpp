@@ -1,4 +1,5 @@
 // Laying descriptions out on the pane and painting headword captions.
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "dict/pane.h"
 
@@ -128,7 +129,6 @@ void TWordDescription::ShowDescription(DescriptionPane &pane, int32_t shownWordI
 
 void TDictWord::Draw(CaptionCanvas &canvas, const QRect &rect, int x, int y, bool selected) const
 {
-    QByteArray s = FCaption;
     QColor keep = canvas.fontColor();
     if (selected) {
         keep = DictColors::SelectedText;
@@ -137,17 +137,13 @@ void TDictWord::Draw(CaptionCanvas &canvas, const QRect &rect, int x, int y, boo
     const CaptionCanvas::BrushStyle brush = canvas.brushStyle();
     canvas.setBrushStyle(CaptionCanvas::BrushStyle::Clear);
 
-    for (qsizetype p = s.indexOf('|'); p >= 0; p = s.indexOf('|')) {
-        const QByteArray before = s.left(p);
-        canvas.textRect(rect, x, y, before);
-        x += canvas.textWidth(before);
-        canvas.setFontColor(selected ? DictColors::SelectedAccent : DictColors::Accent);
-        const QByteArray accented = s.mid(p + 1, 1);
-        canvas.textRect(rect, x, y, accented);
-        x += canvas.textWidth(accented);
-        canvas.setFontColor(keep);
-        s.remove(0, p + 2);
-    }
-    canvas.textRect(rect, x, y, s);
+    const QColor accent = selected ? DictColors::SelectedAccent : DictColors::Accent;
+    caption::forEachRun(FCaption, [&](QByteArrayView run, bool stressed) {
+        const QByteArray text = run.toByteArray();
+        canvas.setFontColor(stressed ? accent : keep);
+        canvas.textRect(rect, x, y, text);
+        x += canvas.textWidth(text);
+    });
+    canvas.setFontColor(keep);
     canvas.setBrushStyle(brush);
 }

@@ -1,13 +1,12 @@
 #include "dict/search.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "text/ansi.h"
 
 QByteArray searchKey(QByteArrayView caption)
 {
-    QByteArray stripped = caption.toByteArray();
-    stripped.replace('|', QByteArray());
-    return AnsiLowerCase(stripped);
+    return AnsiLowerCase(caption::withoutMarks(caption));
 }
 
 bool searchReaches(QByteArrayView lowerText, QByteArrayView key) { return AnsiCompareStr(lowerText, key) <= 0; }

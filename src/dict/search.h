@@ -14,7 +14,7 @@ class TDictWord;
 // key does not sort before it in the user's locale, else the first row. The
 // main window, the authoring tool and the guide window all search by it.
 
-// A caption as the search box compares it: without '|', lower-cased. Link
+// A caption as the search box compares it: without stress marks, lower-cased. Link
 // targets of the word base source are matched by the same key.
 QByteArray searchKey(QByteArrayView caption);
 

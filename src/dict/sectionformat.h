@@ -17,8 +17,6 @@ inline constexpr uint8_t Indent = 0x09;
 inline constexpr uint8_t Space = 0x20;
 inline constexpr char LinkMark = '~';
 inline constexpr uint8_t EndOfCaption = 0x00;
-// Stands before the stressed letter of a caption.
-inline constexpr char StressMark = '|';
 
 // Smallest encodings: a description is at least one line (flag and
 // terminator), a headword at least its description index and the caption's NUL.

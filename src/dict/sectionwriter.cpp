@@ -1,16 +1,11 @@
 #include "dict/sectionwriter.h"
 
 #include "dict/dictionary.h"
+#include "dict/littleendian.h"
 #include "dict/sectionformat.h"
 
 using namespace sectionformat;
-
-void appendInt32(QByteArray &out, int32_t value)
-{
-    const auto v = uint32_t(value);
-    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
-    out.append(bytes, 4);
-}
+using littleendian::appendInt32;
 
 void SectionWriter::descriptionCount(int32_t count) { appendInt32(m_out, count); }
 

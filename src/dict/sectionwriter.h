@@ -7,9 +7,6 @@
 
 class TDictionary;
 
-// Little-endian int32, as every integer of the word base is stored.
-void appendInt32(QByteArray &out, int32_t value);
-
 // Writes a dictionary section piece by piece, in the order the section holds
 // them, with the marks of dict/sectionformat.h. The caller gives the counts and
 // as many descriptions and headwords as they announce.

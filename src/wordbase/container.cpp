@@ -1,53 +1,39 @@
 #include "wordbase/container.h"
 
 #include "crypt/gost.h"
+#include "dict/littleendian.h"
 #include "dict/loaderror.h"
 
 #include <QString>
+#include <QtEndian>
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-uint32_t loadLE(const char *p)
-{
-    const auto *u = reinterpret_cast<const uchar *>(p);
-    return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
-}
+using container::MacBytes;
+// The cipher works on blocks of two 32-bit words.
+constexpr qsizetype BlockBytes = 8;
 
-void storeLE(char *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = char((v >> (8 * i)) & 0xff);
-}
-
-// The payload bytes as whole blocks of words, the last block filled with zeros.
+// The payload bytes as whole blocks of little-endian words, the last block
+// filled with zeros.
 std::vector<uint32_t> toBlocks(const char *bytes, qsizetype size)
 {
-    std::vector<uint32_t> words(size_t((size + 7) / 8 * 2));
-    if constexpr (std::endian::native == std::endian::little) {
-        if (size > 0)
-            memcpy(words.data(), bytes, size_t(size));
-    } else {
-        for (qsizetype i = 0; i < size; ++i)
-            words[size_t(i / 4)] |= uint32_t(uchar(bytes[i])) << (8 * (i % 4));
-    }
+    std::vector<uint32_t> words(size_t((size + BlockBytes - 1) / BlockBytes * 2));
+    if (size > 0)
+        memcpy(words.data(), bytes, size_t(size));
+    qFromLittleEndian<uint32_t>(words.data(), qsizetype(words.size()), words.data());
     return words;
 }
 
 // The first size bytes of the blocks.
-QByteArray fromBlocks(const std::vector<uint32_t> &words, qsizetype size)
+QByteArray fromBlocks(std::vector<uint32_t> words, qsizetype size)
 {
+    qToLittleEndian<uint32_t>(words.data(), qsizetype(words.size()), words.data());
     QByteArray out(size, Qt::Uninitialized);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (size > 0)
-            memcpy(out.data(), words.data(), size_t(size));
-    } else {
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = char(words[size_t(i / 4)] >> (8 * (i % 4)));
-    }
+    if (size > 0)
+        memcpy(out.data(), words.data(), size_t(size));
     return out;
 }
 
@@ -58,20 +44,21 @@ const QString damaged() { return QStringLiteral("Файл brivela.dat повре
 QByteArray container::openPayload(const QByteArray &file)
 {
     ExpandSBoxes();
-    char header[8] = {};
-    memcpy(header, file.constData(), size_t(std::min<qsizetype>(8, file.size())));
-    const qsizetype payloadSize = std::max<qsizetype>(0, file.size() - 8);
+    char header[MacBytes] = {};
+    const qsizetype headerSize = std::min(MacBytes, file.size());
+    memcpy(header, file.constData(), size_t(headerSize));
+    const qsizetype payloadSize = file.size() - headerSize;
 
-    std::vector<uint32_t> words = toBlocks(file.constData() + std::min<qsizetype>(8, file.size()), payloadSize);
+    std::vector<uint32_t> words = toBlocks(file.constData() + headerSize, payloadSize);
     const auto blocks = int32_t(words.size() / 2);
     uint32_t synchro[2] = {InitialSynchro[0], InitialSynchro[1]};
     uint32_t mac[2];
     // Decipher and MAC in one pass. Bytes past the end of the file hold gamma
     // once deciphered: they are zeroed before the MAC takes the last block.
-    GostGammaDecryptMac(words.data(), blocks, int32_t(payloadSize - 8 * (qsizetype(blocks) - 1)), synchro, mac);
-    if (loadLE(header) != mac[0] || loadLE(header + 4) != mac[1])
+    GostGammaDecryptMac(words.data(), blocks, int32_t(payloadSize - BlockBytes * (qsizetype(blocks) - 1)), synchro, mac);
+    if (littleendian::readUInt32(header) != mac[0] || littleendian::readUInt32(header + 4) != mac[1])
         throw LoadError(damaged());
-    return fromBlocks(words, payloadSize);
+    return fromBlocks(std::move(words), payloadSize);
 }
 
 QByteArray container::sealPayload(const QByteArray &payload)
@@ -84,9 +71,9 @@ QByteArray container::sealPayload(const QByteArray &payload)
     uint32_t synchro[2] = {InitialSynchro[0], InitialSynchro[1]};
     GostGammaDecrypt(words.data(), blocks, synchro);
 
-    QByteArray file(8, '\0');
-    storeLE(file.data(), mac[0]);
-    storeLE(file.data() + 4, mac[1]);
-    file += fromBlocks(words, payload.size());
+    QByteArray file(MacBytes, '\0');
+    littleendian::writeUInt32(file.data(), mac[0]);
+    littleendian::writeUInt32(file.data() + 4, mac[1]);
+    file += fromBlocks(std::move(words), payload.size());
     return file;
 }

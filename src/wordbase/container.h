@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -9,6 +10,9 @@
 // block may be partial: only the payload's own bytes are stored.
 
 namespace container {
+
+// The MAC before the payload: two 32-bit words.
+inline constexpr qsizetype MacBytes = 8;
 
 // The gamma's starting counter, word 0 first.
 inline constexpr uint32_t InitialSynchro[2] = {0x2a9f51c6, 0x4e07b3d8};

@@ -1,10 +1,11 @@
 #include "wordbase/payload.h"
 
 #include "dict/bytereader.h"
-#include "dict/sectionwriter.h"
+#include "dict/littleendian.h"
 #include "wordbase/wordbase.h"
 
 using namespace payloadformat;
+using littleendian::appendInt32;
 
 namespace {
 

@@ -4,6 +4,7 @@
 // fixture shows exactly the bytes it is about. The bytes are laid out here,
 // apart from the writer under test; only the marks are the format's own.
 
+#include "dict/littleendian.h"
 #include "dict/sectionformat.h"
 #include "wordbase/container.h"
 #include "wordbase/payload.h"
@@ -41,9 +42,9 @@ inline QByteArray gifOfSize(int width, int height)
 // A little-endian int32.
 inline QByteArray int32(int32_t value)
 {
-    const auto v = uint32_t(value);
-    const char bytes[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
-    return QByteArray(bytes, 4);
+    QByteArray out;
+    littleendian::appendInt32(out, value);
+    return out;
 }
 
 inline QByteArray counted(const QByteArray &text) { return int32(int32_t(text.size())) + text; }

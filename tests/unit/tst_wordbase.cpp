@@ -93,7 +93,7 @@ private slots:
         for (int extra = 0; extra < 8; ++extra) {
             const QByteArray payload = base + QByteArray(extra, 'z');
             const QByteArray file = container::sealPayload(payload);
-            QCOMPARE(file.size(), payload.size() + 8);
+            QCOMPARE(file.size(), payload.size() + container::MacBytes);
             QCOMPARE(container::openPayload(file), payload);
             QCOMPARE(loadError(file), QString()); // trailing bytes are ignored
         }

@@ -1,5 +1,6 @@
 #include "inspect.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
 #include "dict/sectionformat.h"
@@ -145,15 +146,11 @@ QStringList dictionaryWarnings(const TDictionary &dictionary)
 QString captionWithStress(QByteArrayView caption)
 {
     QString out;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '|') {
-            out += terminalText(caption.sliced(i, 1));
-            continue;
-        }
-        // As the word list paints it: the byte after '|' is the stressed one, whatever it is.
-        if (++i < caption.size())
-            out += terminalText(caption.sliced(i, 1)) + QChar(kCombiningAcute);
-    }
+    caption::forEachRun(caption, [&](QByteArrayView run, bool stressed) {
+        out += terminalText(run);
+        if (stressed)
+            out += QChar(kCombiningAcute);
+    });
     return out;
 }
 

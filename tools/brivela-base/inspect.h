@@ -29,7 +29,7 @@ QStringList dictionaryWarnings(const TDictionary &dictionary);
 void dictionaryWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn);
 
 // A caption for the terminal: the stressed letter followed by a combining
-// acute accent instead of the '|' before it.
+// acute accent instead of the stress mark before it.
 QString captionWithStress(QByteArrayView caption);
 
 // A headword's page as plain text: the caption, the description's lines (links

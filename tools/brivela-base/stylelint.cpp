@@ -1,5 +1,6 @@
 #include "stylelint.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "inspect.h"
 #include "sourcetext.h"
@@ -14,9 +15,7 @@ bool isCyrillic(QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF
 
 QByteArray folded(QByteArrayView text)
 {
-    QByteArray out = AnsiLowerCase(text);
-    out.replace("|", "");
-    return out;
+    return AnsiLowerCase(caption::withoutMarks(text));
 }
 
 // A short word changes its ending within the first three letters (эха, эхи):
@@ -45,7 +44,7 @@ QString stressFault(QByteArrayView caption)
         hasYo = hasYo || c == u'ё';
         if (kVowels.contains(c))
             ++vowels;
-        if (c == u'|') {
+        if (c == QLatin1Char(caption::StressMark)) {
             ++marks;
             mark = i;
         }

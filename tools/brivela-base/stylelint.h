@@ -17,12 +17,12 @@ void styleWarnings(const TDictionary &dictionary, const std::function<void(const
 
 // What is wrong with the stress marks of a caption, or an empty string when
 // nothing is. A caption with Cyrillic letters and two or more Cyrillic vowels
-// but no ё takes exactly one '|', right before a vowel; one with ё, or with
+// but no ё takes exactly one stress mark, right before a vowel; one with ё, or with
 // fewer than two vowels, takes none. Other captions are not judged.
 QString stressFault(QByteArrayView caption);
 
 // Whether a link text starts like the caption it opens: the first three
 // letters of both (all of the shorter one, when shorter) agree, after
-// dropping '|', folding case and leaving out one final vowel, й or ь of a
+// dropping stress marks, folding case and leaving out one final vowel, й or ь of a
 // word of three letters or more (so that эхи opens Эха).
 bool linkTextMatches(QByteArrayView text, QByteArrayView caption);

@@ -1,5 +1,6 @@
 #include "interop/dslexport.h"
 
+#include "dict/caption.h"
 #include "inspect.h"
 #include "interop/cardtext.h"
 #include "interop/exportfiles.h"
@@ -27,20 +28,18 @@ QString escaped(const QString &text, QStringView specials)
     return out;
 }
 
-// A headword: '|' before a letter becomes DSL's stress, which a headword
-// holds inside an unsorted part {...} so that it is not part of the index.
+// A headword: a stressed character becomes DSL's stress, which a headword
+// holds inside an unsorted part {...} so that it is not part of the index. A
+// stressed stress mark stays a plain mark, which reads back as the same.
 QString headwordLine(const QByteArray &caption)
 {
-    const QString text = fromCp1251(caption);
     QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'|') {
-            if (i + 1 < text.size() && text.at(i + 1) != u'|')
-                out += QStringLiteral("{[']}") + escaped(text.at(++i), u"{}()[]~@#<>^") + QStringLiteral("{[/']}");
-            continue;
-        }
-        out += escaped(text.at(i), u"{}()[]~@#<>^");
-    }
+    caption::forEachRun(caption, [&](QByteArrayView run, bool stressed) {
+        QString text = escaped(fromCp1251(run), u"{}()[]~@#<>^");
+        if (stressed && run.front() != caption::StressMark)
+            text = QStringLiteral("{[']}") + text + QStringLiteral("{[/']}");
+        out += text;
+    });
     // A line that starts with a blank is a body line in DSL.
     if (out.startsWith(u' ') || out.startsWith(u'\t'))
         out.prepend(u'\\');

@@ -1,6 +1,7 @@
 #include "interop/dslimport.h"
 
 #include "compiler.h"
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
 #include "searchorder.h"
@@ -31,7 +32,7 @@ constexpr int kMaxOptionalParts = 6;
 // size limit of a source file.
 constexpr qsizetype kCardFileSize = 1024 * 1024;
 
-const QString kStress = QStringLiteral("|");
+const QChar kStress = QLatin1Char(caption::StressMark);
 
 // ---- Characters: what Windows-1251 holds, and the nearest form of what it does not.
 
@@ -264,7 +265,7 @@ struct BodyLine {
 
 struct Card {
     int number = 0; // line of its first headword
-    QStringList headwords; // Windows-1251-safe, '|' before stressed letters
+    QStringList headwords; // Windows-1251-safe, stress marks before stressed letters
     std::vector<BodyLine> body;
     bool hadBody = false; // body lines were met, even if all were left out
     QHash<QByteArray, qsizetype> keys; // index of each headword by its search key
@@ -355,7 +356,7 @@ QString escapedForHeadword(const QString &text)
 QString capitalised(QString caption)
 {
     qsizetype i = 0;
-    while (i < caption.size() && caption.at(i) == u'|')
+    while (i < caption.size() && caption.at(i) == kStress)
         ++i;
     if (i < caption.size() && caption.at(i).unicode() >= 0x0430 && caption.at(i).unicode() <= 0x044F)
         caption[i] = caption.at(i).toUpper();
@@ -537,7 +538,7 @@ private:
                 const qsizetype close = closeBracket.from(i);
                 const QStringView tag = close < 0 ? QStringView() : QStringView(line).sliced(i + 1, close - i - 1);
                 if (tag == u"'") {
-                    add(u'|');
+                    add(kStress);
                     i = close;
                     continue;
                 }
@@ -564,7 +565,7 @@ private:
             } else if (c == u'\u0301' && !segments.back().text.isEmpty()) {
                 // A combining acute after a letter is a stress mark too.
                 QString &text = segments.back().text;
-                text.insert(text.size() - 1, u'|');
+                text.insert(text.size() - 1, kStress);
             } else {
                 add(c);
             }
@@ -600,11 +601,11 @@ private:
                 }
                 text += s.text;
             }
-            // A '|' with no letter after it marks nothing.
+            // A stress mark with no letter after it marks nothing.
             text = tidyHeadword(text);
-            while (text.endsWith(u'|'))
+            while (text.endsWith(kStress))
                 text.chop(1);
-            text.replace(QStringLiteral("||"), kStress);
+            text.replace(QString(2, kStress), kStress);
             if (!text.isEmpty())
                 variants += text;
         }
@@ -639,7 +640,7 @@ private:
             if (same == card.keys.cend()) {
                 card.keys.insert(key, card.headwords.size());
                 card.headwords += caption;
-            } else if (!card.headwords.at(*same).contains(u'|') && caption.contains(u'|')) {
+            } else if (!card.headwords.at(*same).contains(kStress) && caption.contains(kStress)) {
                 card.headwords[*same] = caption; // the stressed form of a duplicate is kept
             }
         }
