@@ -1,5 +1,6 @@
 #include "interop/cardtext.h"
 
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "inspect.h"
 #include "text/cp1251.h"
@@ -98,7 +99,21 @@ private:
 
 } // namespace
 
-QString headwordName(const TDictWord &word) { return withoutControls(fromCp1251(word.synonymText())).trimmed(); }
+QString headwordName(const TDictWord &word)
+{
+    return withoutControls(fromCp1251(caption::withoutMarks(word.Caption()))).trimmed();
+}
+
+QString stressedCaption(const TDictWord &word)
+{
+    QString out;
+    caption::forEachRun(word.Caption(), [&](QByteArrayView run, bool stressed) {
+        out += withoutControls(fromCp1251(run));
+        if (stressed)
+            out += QChar(0x0301); // a combining acute accent
+    });
+    return out.trimmed();
+}
 
 CardWalk::CardWalk(const TDictionary &dictionary) : m_dictionary(dictionary), m_byId(dictionary.wordsById()) { }
 
@@ -108,7 +123,7 @@ std::vector<CardHeadword> CardWalk::headwords(int32_t description) const
     for (const TDictWord *w : cardHeadwords(m_dictionary, description)) {
         QString name = headwordName(*w);
         if (!name.isEmpty())
-            result.push_back({w, std::move(name), withoutControls(captionWithStress(w->Caption())).trimmed()});
+            result.push_back({w, std::move(name), stressedCaption(*w)});
     }
     return result;
 }

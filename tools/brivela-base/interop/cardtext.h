@@ -65,8 +65,10 @@ private:
     std::vector<const TDictWord *> m_byId;
 };
 
-// A headword's name as the exports write it (see CardHeadword::name).
+// A headword's name and stressed caption as the exports write them (see
+// CardHeadword), by the caption rule of dict/caption.h.
 QString headwordName(const TDictWord &word);
+QString stressedCaption(const TDictWord &word);
 
 // How a format writes the pieces of a card's text.
 struct CardStyle {
