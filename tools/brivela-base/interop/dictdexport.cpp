@@ -68,7 +68,7 @@ QString dictdLink(const QString &text, const QString &target)
     return shown + QStringLiteral(" ({") + dictdText(target) + QStringLiteral("})");
 }
 
-ExportedFiles exportDictd(const WordBase &base)
+ExportedFiles exportDictd(const WordBase &base, const ExportProgress &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);
@@ -97,6 +97,8 @@ ExportedFiles exportDictd(const WordBase &base)
     int unnamed = 0;
     int unsearchable = 0;
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
         unnamed += walk.unnamedHeadwords(d);
         const std::vector<CardHeadword> headwords = walk.headwords(d);
         if (headwords.empty()) {

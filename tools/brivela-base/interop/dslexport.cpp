@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-QByteArray exportDsl(const WordBase &fields, QStringList &notes)
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ExportProgress &progress)
 {
     const TDictionary &dictionary = fields.FDictionary;
 
@@ -118,6 +118,8 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
     BodyLine body(dictionary.WordCount(), add);
     const CardWalk walk(dictionary);
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
         QStringList headwords;
         for (const TDictWord *w : cardHeadwords(dictionary, d)) {
             const QString line = headwordLine(w->Caption());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct ExportedFiles {
     std::vector<std::pair<QString, QByteArray>> files;
     QStringList notes;
 };
+
+// Told how many of how many cards an export has written.
+using ExportProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The notes every export makes about what no dictionary format holds.
 struct WordBase;

@@ -12,7 +12,8 @@ namespace {
 
 // Loads FILE, exports it and writes the files into the folder -o names
 // (made when missing); each file is replaced only once written whole.
-int runExport(const QStringList &args, const QString &usage, ExportedFiles (*exporter)(const WordBase &))
+int runExport(const QStringList &args, const QString &usage, const QString &name,
+              ExportedFiles (*exporter)(const WordBase &, const ExportProgress &))
 {
     const auto parsed = parseArguments(args, usage, 1, true);
     if (!parsed)
@@ -22,7 +23,11 @@ int runExport(const QStringList &args, const QString &usage, ExportedFiles (*exp
         path, [&] { return readWordBase(path); }, true);
     if (!base)
         return ExitBadInput;
-    const ExportedFiles exported = exporter(*base);
+    ExportedFiles exported;
+    {
+        Progress progress(name);
+        exported = exporter(*base, [&](qint64 done, qint64 total) { progress.update(done, total); });
+    }
     const QDir dir(parsed->output);
     if (!QDir().mkpath(dir.path())) {
         printErr(QStringLiteral("%1: cannot make the folder\n").arg(parsed->output));
@@ -45,10 +50,12 @@ int runExport(const QStringList &args, const QString &usage, ExportedFiles (*exp
 
 int runExportStarDict(const QStringList &args)
 {
-    return runExport(args, QStringLiteral("Usage: brivela-base export-stardict FILE -o DIR"), exportStarDict);
+    return runExport(args, QStringLiteral("Usage: brivela-base export-stardict FILE -o DIR"),
+                     QStringLiteral("export-stardict"), exportStarDict);
 }
 
 int runExportDictd(const QStringList &args)
 {
-    return runExport(args, QStringLiteral("Usage: brivela-base export-dictd FILE -o DIR"), exportDictd);
+    return runExport(args, QStringLiteral("Usage: brivela-base export-dictd FILE -o DIR"),
+                     QStringLiteral("export-dictd"), exportDictd);
 }

@@ -112,7 +112,7 @@ QString starDictLink(const QString &text, const QString &target)
     return QStringLiteral("<a href=\"bword://%1\">%2</a>").arg(address, starDictText(text));
 }
 
-ExportedFiles exportStarDict(const WordBase &base)
+ExportedFiles exportStarDict(const WordBase &base, const ExportProgress &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);
@@ -128,6 +128,8 @@ ExportedFiles exportStarDict(const WordBase &base)
     int unnamed = 0;
     int cut = 0;
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
         unnamed += walk.unnamedHeadwords(d);
         const std::vector<CardHeadword> headwords = walk.headwords(d);
         if (headwords.empty()) {
