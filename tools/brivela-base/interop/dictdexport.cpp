@@ -68,7 +68,7 @@ QString dictdLink(const QString &text, const QString &target)
     return shown + QStringLiteral(" ({") + dictdText(target) + QStringLiteral("})");
 }
 
-ExportedFiles exportDictd(const WordBase &base, const ExportProgress &progress)
+ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);

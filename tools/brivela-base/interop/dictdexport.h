@@ -11,7 +11,7 @@ struct WordBase;
 // and brivela.dict.dz, UTF-8, one index entry a headword, every headword of a
 // card pointing at the card's one article, links as {headword}.
 
-ExportedFiles exportDictd(const WordBase &base, const ExportProgress &progress = {});
+ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress = {});
 
 // A number in dictd's base 64: the digits A-Z a-z 0-9 + /, most significant
 // first, no padding ("A" for 0).

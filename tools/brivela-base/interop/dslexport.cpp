@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ExportProgress &progress)
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress)
 {
     const TDictionary &dictionary = fields.FDictionary;
 

@@ -12,4 +12,4 @@ struct WordBase;
 // The DSL file of a loaded word base: UTF-16LE with a byte order mark, a
 // header, and one card for each description that headwords use. `notes`
 // receives what DSL cannot hold and was left out.
-QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ExportProgress &progress = {});
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress = {});

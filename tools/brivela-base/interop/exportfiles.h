@@ -15,8 +15,9 @@ struct ExportedFiles {
     QStringList notes;
 };
 
-// Told how many of how many cards an export has written.
-using ExportProgress = std::function<void(qint64 done, qint64 total)>;
+// Told how much of a long piece of work is done: cards written by an export,
+// characters read by an import.
+using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 
 // The notes every export makes about what no dictionary format holds.
 struct WordBase;

@@ -13,7 +13,7 @@ namespace {
 // Loads FILE, exports it and writes the files into the folder -o names
 // (made when missing); each file is replaced only once written whole.
 int runExport(const QStringList &args, const QString &usage, const QString &name,
-              ExportedFiles (*exporter)(const WordBase &, const ExportProgress &))
+              ExportedFiles (*exporter)(const WordBase &, const ProgressReport &))
 {
     const auto parsed = parseArguments(args, usage, 1, true);
     if (!parsed)

@@ -112,7 +112,7 @@ QString starDictLink(const QString &text, const QString &target)
     return QStringLiteral("<a href=\"bword://%1\">%2</a>").arg(address, starDictText(text));
 }
 
-ExportedFiles exportStarDict(const WordBase &base, const ExportProgress &progress)
+ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);

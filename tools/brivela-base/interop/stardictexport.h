@@ -10,7 +10,7 @@ struct WordBase;
 // brivela.idx, brivela.dict.dz and brivela.syn. One article a card, in HTML
 // ("h"), links as <a href="bword://headword">.
 
-ExportedFiles exportStarDict(const WordBase &base, const ExportProgress &progress = {});
+ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progress = {});
 
 // The order StarDict's readers search an index in: ASCII letters compared
 // without case, then the bytes.
