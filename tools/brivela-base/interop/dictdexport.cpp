@@ -84,7 +84,7 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     // The flag entries are looked up as written, the others as search keys.
     add("00-database-utf8", QByteArray(), "00-database-utf8\n");
     add("00databaseshort", "00-database-short", "00-database-short\n    Brivela: Russian computer slang\n");
-    add("00databaseurl", "00-database-url", "00-database-url\n    https://example.quennic/brivela\n");
+    add("00databaseurl", "00-database-url", "00-database-url\n    https://quennic.example/\n");
     add("00databaseinfo", "00-database-info",
         QStringLiteral("00-database-info\n    Brivela, edition %1: a dictionary of Russian computer slang.\n"
                        "    Written by brivela-base export-dictd from the word base. Its guides,\n"
