@@ -88,6 +88,7 @@ private slots:
     void dictdNumbers_data();
     void dictdNumbers();
     void sameBytesInEveryLocale();
+    void dictzipChecksTheArchives();
     void sdcvFindsEveryHeadword();
     void dictdServesEveryHeadword();
 
@@ -266,6 +267,19 @@ void TestInterop::sameBytesInEveryLocale()
             QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
             QVERIFY2(first.readAll() == second.readAll(), qPrintable(file));
         }
+    }
+}
+
+// dictzip itself accepts both .dict.dz files: its chunk table, the deflate
+// stream and the checksum of the whole text.
+void TestInterop::dictzipChecksTheArchives()
+{
+    for (const QString &dir : {m_starDict, m_dictd}) {
+        const QString file = QDir(dir).filePath(QStringLiteral("brivela.dict.dz"));
+        const ProcessRun run = runProcess(QStringLiteral("dictzip"), {QStringLiteral("-t"), file});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
+        const ProcessRun list = runProcess(QStringLiteral("dictzip"), {QStringLiteral("-l"), file});
+        QVERIFY2(list.out.contains("dzip"), list.out.constData()); // a dictzip file, not plain gzip
     }
 }
 
