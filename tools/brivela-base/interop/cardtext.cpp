@@ -115,15 +115,21 @@ QString stressedCaption(const TDictWord &word)
     return out.trimmed();
 }
 
-CardWalk::CardWalk(const TDictionary &dictionary) : m_dictionary(dictionary), m_byId(dictionary.wordsById()) { }
+CardWalk::CardWalk(const TDictionary &dictionary) : m_dictionary(dictionary), m_byId(dictionary.wordsById())
+{
+    // Every link and every card asks for names: each is made once.
+    m_names.reserve(m_byId.size());
+    for (const TDictWord *word : m_byId)
+        m_names.push_back(word ? headwordName(*word) : QString());
+}
 
 std::vector<CardHeadword> CardWalk::headwords(int32_t description) const
 {
     std::vector<CardHeadword> result;
     for (const TDictWord *w : cardHeadwords(m_dictionary, description)) {
-        QString name = headwordName(*w);
+        const QString &name = nameOf(w->WordId());
         if (!name.isEmpty())
-            result.push_back({w, std::move(name), stressedCaption(*w)});
+            result.push_back({w, name, stressedCaption(*w)});
     }
     return result;
 }
@@ -135,11 +141,12 @@ int CardWalk::unnamedHeadwords(int32_t description) const
         std::count_if(users.begin(), users.end(), [](const TDictWord *w) { return headwordName(*w).isEmpty(); }));
 }
 
-QString CardWalk::nameOf(int32_t wordId) const
+const QString &CardWalk::nameOf(int32_t wordId) const
 {
-    if (wordId < 0 || size_t(wordId) >= m_byId.size() || !m_byId[size_t(wordId)])
-        return QString();
-    return headwordName(*m_byId[size_t(wordId)]);
+    static const QString none;
+    if (wordId < 0 || size_t(wordId) >= m_names.size())
+        return none;
+    return m_names[size_t(wordId)];
 }
 
 void CardWalk::walk(int32_t description, CardVisitor &visitor) const

@@ -56,13 +56,14 @@ public:
     // How many headwords of the card have an empty name.
     int unnamedHeadwords(int32_t description) const;
     // The name of the headword with `wordId`; empty for no headword.
-    QString nameOf(int32_t wordId) const;
+    const QString &nameOf(int32_t wordId) const;
     // Visits the lines of the description of card `description`.
     void walk(int32_t description, CardVisitor &visitor) const;
 
 private:
     const TDictionary &m_dictionary;
     std::vector<const TDictWord *> m_byId;
+    std::vector<QString> m_names; // by word id
 };
 
 // A headword's name and stressed caption as the exports write them (see

@@ -99,17 +99,25 @@ QString starDictLink(const QString &text, const QString &target)
 {
     if (target.isEmpty())
         return starDictText(text);
-    QString address;
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    QString out = QStringLiteral("<a href=\"bword://");
+    out.reserve(out.size() + 3 * target.size() + text.size() + 8);
     for (const QChar c : target) {
         const char16_t u = c.unicode();
         const bool plain = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
                            || u == '-' || u == '.' || u == '_' || u == '~';
-        if (plain)
-            address += c;
-        else
-            address += QStringLiteral("%%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        if (plain) {
+            out += c;
+        } else {
+            out += u'%';
+            out += QChar(kHex[u >> 4]);
+            out += QChar(kHex[u & 15]);
+        }
     }
-    return QStringLiteral("<a href=\"bword://%1\">%2</a>").arg(address, starDictText(text));
+    out += QStringLiteral("\">");
+    out += starDictText(text);
+    out += QStringLiteral("</a>");
+    return out;
 }
 
 ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progress)
