@@ -219,7 +219,10 @@ for candidate in $(shuf -i 20000-60000 -n 50); do
   if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port="$candidate"; break; fi
 done
 [[ -n "$port" ]] || { echo "no free port on 127.0.0.1" >&2; exit 1; }
-in_root dictd -p "$port" --listen-to 127.0.0.1 --locale C.UTF-8 --pid-file /tmp/dictd.pid -d nodetach \
+# Started without a function's subshell, so that $! is dictd itself (chroot
+# and env each run the next program in their place) and kill reaches it.
+chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+  dictd -p "$port" --listen-to 127.0.0.1 --locale C.UTF-8 --pid-file /tmp/dictd.pid -d nodetach \
   >"$out/dictd.log" 2>&1 &
 dictd_pid=$!
 for _ in $(seq 100); do in_root dict -h 127.0.0.1 -p "$port" -D >/dev/null 2>&1 && break; sleep 0.1; done
