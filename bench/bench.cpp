@@ -3,6 +3,7 @@
 // across machines.
 #include "benchmain.h"
 #include "dict/bytereader.h"
+#include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "dict/search.h"
 #include "realisticbase.h"
@@ -52,7 +53,7 @@ QByteArray makeWordBase(int words)
     for (int j = 0; j < words; ++j) {
         QByteArray caption = randomWord(random, 3, 12);
         caption[0] = char(uchar(caption[0]) - 0x20); // capital first letter
-        caption.insert(1 + random.bounded(caption.size() - 1), '|');
+        caption.insert(1 + random.bounded(caption.size() - 1), caption::StressMark);
         headwords += headword(j, caption);
     }
 
@@ -134,7 +135,7 @@ struct Bucket {
                   [](const QByteArray &a, const QByteArray &b) { return AnsiCompareStr(a, b) < 0; });
         QList<QPair<int32_t, QByteArray>> headwords;
         for (const QByteArray &c : captions)
-            headwords.append({0, c.left(2) + '|' + c.mid(2)});
+            headwords.append({0, c.left(2) + caption::StressMark + c.mid(2)});
         const QByteArray section = testbase::section({QByteArray("\0x\0", 3)}, headwords);
         ByteReader reader(section);
         dictionary.LoadFromStream(reader);
@@ -168,7 +169,7 @@ void SearchBoxBytewise(benchmark::State &state)
         int row = 0;
         for (int i = 0; i < b.unit->Count(); ++i) {
             QByteArray key = b.unit->GetWord(i)->Caption();
-            key.replace('|', QByteArray());
+            key = caption::withoutMarks(key);
             if (b.lateText <= AnsiLowerCase(key)) {
                 row = i;
                 break;

@@ -37,7 +37,6 @@ void setBytes(benchmark::State &state) { state.SetBytesProcessed(int64_t(state.i
 // Ours: the gamma over the whole buffer, as the container open runs it.
 void GammaDecrypt(benchmark::State &state)
 {
-    ExpandSBoxes();
     auto data = makeWords(BufferBytes / 4);
     for (auto _ : state) {
         uint32_t synchro[2] = {container::InitialSynchro[0], container::InitialSynchro[1]};
@@ -67,7 +66,6 @@ BENCHMARK(GcryptEcbDecrypt)->Unit(benchmark::kMillisecond);
 // Ours: the MAC of the whole buffer.
 void Mac(benchmark::State &state)
 {
-    ExpandSBoxes();
     const auto data = makeWords(BufferBytes / 4);
     for (auto _ : state) {
         uint32_t mac[2];
@@ -99,7 +97,6 @@ BENCHMARK(GcryptImit)->Unit(benchmark::kMillisecond);
 // Ours: the gamma, then the MAC of the deciphered buffer, in two calls.
 void GammaThenMac(benchmark::State &state)
 {
-    ExpandSBoxes();
     auto data = makeWords(BufferBytes / 4);
     for (auto _ : state) {
         uint32_t synchro[2] = {container::InitialSynchro[0], container::InitialSynchro[1]};
@@ -116,7 +113,6 @@ BENCHMARK(GammaThenMac)->Unit(benchmark::kMillisecond);
 // Ours: the same in one pass.
 void GammaDecryptMac(benchmark::State &state)
 {
-    ExpandSBoxes();
     auto data = makeWords(BufferBytes / 4);
     for (auto _ : state) {
         uint32_t synchro[2] = {container::InitialSynchro[0], container::InitialSynchro[1]};
@@ -133,7 +129,6 @@ BENCHMARK(GammaDecryptMac)->Unit(benchmark::kMillisecond);
 // the plain payload returned).
 void ContainerOpen(benchmark::State &state)
 {
-    ExpandSBoxes();
     const auto words = makeWords(BufferBytes / 4);
     const QByteArray payload(reinterpret_cast<const char *>(words.data()), qsizetype(BufferBytes));
     const QByteArray file = container::sealPayload(payload);

@@ -1,5 +1,6 @@
 #include "realisticbase.h"
 
+#include "dict/caption.h"
 #include "dict/sectionwriter.h"
 #include "wordbase/container.h"
 #include "wordbase/payload.h"
@@ -41,7 +42,7 @@ std::vector<Headword> headwords(const Shape &shape, QRandomGenerator &random)
             key[0] = char(0xF0); // р: the one bucket holds exactly oneBucket
         QByteArray caption = key;
         caption[0] = char(uchar(caption[0]) - 0x20); // capital first letter
-        caption.insert(1 + random.bounded(caption.size() - 1), '|');
+        caption.insert(1 + random.bounded(caption.size() - 1), caption::StressMark);
         out.push_back({key, caption});
     }
     std::stable_sort(out.begin(), out.end(), [](const Headword &a, const Headword &b) { return a.key < b.key; });

@@ -17,19 +17,23 @@ file(CREATE_LINK ../${BRIVELA_PROGRAM_DIR}/brivela ${CMAKE_CURRENT_BINARY_DIR}/b
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brivela-link DESTINATION bin RENAME brivela)
 
 install(FILES ${BRIVELA_PACKAGING_DIR}/brivela.desktop DESTINATION share/applications)
-install(FILES ${BRIVELA_PACKAGING_DIR}/${BRIVELA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# The man pages and the metainfo carry the version of project(), filled in here.
+set(BRIVELA_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/${BRIVELA_APP_ID}.metainfo.xml)
+configure_file(${BRIVELA_PACKAGING_DIR}/${BRIVELA_APP_ID}.metainfo.xml ${BRIVELA_METAINFO} @ONLY)
+install(FILES ${BRIVELA_METAINFO} DESTINATION share/metainfo)
 install(DIRECTORY ${BRIVELA_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons)
 
 # Man pages are installed compressed, as Debian keeps them.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(_brivela_man_pages)
 foreach(_page brivela.1 brivela-base.1)
-  set(_gz ${CMAKE_CURRENT_BINARY_DIR}/man/${_page}.gz)
+  set(_page_source ${CMAKE_CURRENT_BINARY_DIR}/man/${_page})
+  set(_gz ${_page_source}.gz)
+  configure_file(${BRIVELA_PACKAGING_DIR}/${_page} ${_page_source} @ONLY)
   add_custom_command(
     OUTPUT ${_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${GZIP_EXECUTABLE} -9nc ${BRIVELA_PACKAGING_DIR}/${_page} > ${_gz}
-    DEPENDS ${BRIVELA_PACKAGING_DIR}/${_page}
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${_page_source} > ${_gz}
+    DEPENDS ${_page_source}
     VERBATIM)
   list(APPEND _brivela_man_pages ${_gz})
 endforeach()

@@ -57,7 +57,7 @@ if(BRIVELA_BUILD_TESTS)
            COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/packaging/brivela.desktop)
   add_test(NAME metainfo_validate
            COMMAND appstreamcli validate --no-net
-                   ${PROJECT_SOURCE_DIR}/packaging/${BRIVELA_APP_ID}.metainfo.xml)
+                   ${BRIVELA_METAINFO})
   # Builds the package and checks what it installs and what it depends on.
   add_test(NAME package_contents
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${CMAKE_BINARY_DIR})

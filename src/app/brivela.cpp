@@ -188,7 +188,7 @@ void TBrivela::setupStatusBar()
     const struct {
         int width;
         const char *text;
-    } panels[] = {{120, "Version 1.0"}, {300, "words"}};
+    } panels[] = {{120, "Version " BRIVELA_VERSION}, {300, "words"}};
     for (int i = 0; i < 2; ++i) {
         auto *panel = new QLabel(QLatin1String(panels[i].text), ui->TeStatusBar1);
         panel->setObjectName(QStringLiteral("TeStatusPanel%1").arg(i));
@@ -414,7 +414,7 @@ void TBrivela::TeEdit1Change(QObject *)
         }
     }
 
-    if (navigation::hasRefusedPrefix(m_wordBase.FRefusedWords, text)) {
+    if (hasRefusedPrefix(m_wordBase.FRefusedWords, text)) {
         showMessage(QString::fromUtf8(kRefusedWordWarning), "Warning", QMessageBox::Warning);
         ui->TeEdit1->clear();
     }

@@ -2,7 +2,6 @@
 
 #include "dict/dictionary.h"
 #include "text/cp1251.h"
-#include "text/stringlist.h"
 
 namespace navigation {
 
@@ -17,14 +16,6 @@ std::optional<WordPlace> findWord(const TDictionary &dictionary, int32_t wordId)
                 return WordPlace {uint8_t(letter), j};
     }
     return std::nullopt;
-}
-
-bool hasRefusedPrefix(const StringList &refused, QByteArrayView text)
-{
-    for (qsizetype j = 1; j <= text.size(); ++j)
-        if (refused.IndexOf(text.first(j)) != -1)
-            return true;
-    return false;
 }
 
 QByteArray toSearchBytes(const QString &text)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-class StringList;
 class TDictionary;
 
 // How the links find headwords, and what the search box refuses.
@@ -21,9 +20,6 @@ struct WordPlace {
 // Where the headword with this word id stands, scanning the buckets in letter
 // order; nothing for an id no headword has.
 std::optional<WordPlace> findWord(const TDictionary &dictionary, int32_t wordId);
-
-// Whether some leading part of text (one character or more) is a refused word.
-bool hasRefusedPrefix(const StringList &refused, QByteArrayView text);
 
 // The search box's text as Windows-1251; a character it cannot hold becomes "?".
 QByteArray toSearchBytes(const QString &text);

@@ -5,15 +5,8 @@
 
 namespace {
 
-// Four byte tables: each folds two 4-bit substitutions into one lookup.
-uint8_t T[4][256];
-
-// The byte tables as 32-bit words already shifted to their byte and rotated
-// left by 11: a round's substitution and rotation become four lookups XORed
-// together.
-uint32_t R[4][256];
-
-inline uint32_t rotl11(uint32_t x) { return (x << 11) | (x >> 21); }
+constexpr gost::ByteTables Tables = ExpandSBoxes();
+constexpr const auto &R = Tables.R;
 
 // Substitution and rotation of one round.
 inline uint32_t f(uint32_t s)
@@ -155,15 +148,6 @@ constexpr int32_t FusedLanes = 2;
 // at -O3 moves the unrolled rounds out of line and passes the state through
 // memory, which costs about 15%.
 
-void ExpandSBoxes()
-{
-    for (int k = 0; k < 4; ++k)
-        for (int b = 0; b < 256; ++b) {
-            T[k][b] = uint8_t(gost::SBox[2 * k + 1][b >> 4] * 16 + gost::SBox[2 * k][b & 15]);
-            R[k][b] = rotl11(uint32_t(T[k][b]) << (8 * k));
-        }
-}
-
 void GostRound(uint32_t block[2], uint32_t keyWord)
 {
     const uint32_t n1 = f(block[0] + keyWord) ^ block[1];
@@ -244,4 +228,4 @@ void GostRound(uint32_t block[2], uint32_t keyWord)
 
 void gost::stepCounter(uint32_t synchro[2]) { stepCounterWords(synchro); }
 
-const uint8_t *gost::byteTable(int k) { return T[k]; }
+const uint8_t *gost::byteTable(int k) { return Tables.T[k]; }

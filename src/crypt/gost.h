@@ -6,11 +6,6 @@
 // fixed key and substitution rows of the word base, in the two modes the word
 // base needs: gamma (counter) mode and the 16-round MAC. A block is two words,
 // N1 then N2; in a byte buffer each word is little-endian.
-//
-// ExpandSBoxes must run before anything else: it builds the byte tables that
-// every other function reads.
-
-void ExpandSBoxes();
 
 // One Feistel round with the given key word.
 void GostRound(uint32_t block[2], uint32_t keyWord);
@@ -54,7 +49,32 @@ inline constexpr uint8_t SBox[8][16] = {
 // 0x01010104 modulo 2^32 - 1 (end-around carry).
 void stepCounter(uint32_t synchro[2]);
 
-// The byte table T_k (k = 0..3) built by ExpandSBoxes; exposed for tests.
+// Two 4-bit substitutions folded into one lookup per byte: T[k] takes rows
+// S(2k) and S(2k+1). R[k] holds the same values as 32-bit words already
+// shifted to their byte and rotated left by 11, so that a round's
+// substitution and rotation become four lookups XORed together.
+struct ByteTables {
+    uint8_t T[4][256];
+    uint32_t R[4][256];
+};
+
+// The byte table T_k (k = 0..3); exposed for tests.
 const uint8_t *byteTable(int k);
 
 } // namespace gost
+
+// The byte tables every round reads, expanded from the substitution rows at
+// compile time: nothing has to be set up before the first call, and no table
+// is written while the program runs.
+constexpr gost::ByteTables ExpandSBoxes()
+{
+    gost::ByteTables tables {};
+    for (int k = 0; k < 4; ++k)
+        for (int b = 0; b < 256; ++b) {
+            const auto t = uint8_t(gost::SBox[2 * k + 1][b >> 4] * 16 + gost::SBox[2 * k][b & 15]);
+            const uint32_t shifted = uint32_t(t) << (8 * k);
+            tables.T[k][b] = t;
+            tables.R[k][b] = (shifted << 11) | (shifted >> 21);
+        }
+    return tables;
+}

@@ -14,6 +14,7 @@ inline uint32_t readUInt32(const char *p) { return qFromLittleEndian<uint32_t>(p
 inline int32_t readInt32(const char *p) { return qFromLittleEndian<int32_t>(p); }
 
 inline void writeUInt32(char *p, uint32_t value) { qToLittleEndian<uint32_t>(value, p); }
+inline void writeInt32(char *p, int32_t value) { qToLittleEndian<int32_t>(value, p); }
 
 inline void appendInt32(QByteArray &out, int32_t value)
 {

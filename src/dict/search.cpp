@@ -3,6 +3,7 @@
 #include "dict/caption.h"
 #include "dict/dictionary.h"
 #include "text/ansi.h"
+#include "text/stringlist.h"
 
 QByteArray searchKey(QByteArrayView caption)
 {
@@ -10,6 +11,14 @@ QByteArray searchKey(QByteArrayView caption)
 }
 
 bool searchReaches(QByteArrayView lowerText, QByteArrayView key) { return AnsiCompareStr(lowerText, key) <= 0; }
+
+bool hasRefusedPrefix(const StringList &refused, QByteArrayView lowerText)
+{
+    for (qsizetype j = 1; j <= lowerText.size(); ++j)
+        if (refused.IndexOf(lowerText.first(j)) != -1)
+            return true;
+    return false;
+}
 
 bool inSearchOrder(QByteArrayView a, QByteArrayView b) { return searchReaches(searchKey(a), searchKey(b)); }
 

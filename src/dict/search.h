@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+class StringList;
 class TDictionary;
 class TDictUnit;
 class TDictWord;
@@ -31,6 +32,10 @@ template <typename KeyAt> int searchRowBy(QByteArrayView lowerText, int count, K
             return i;
     return 0;
 }
+
+// Whether some leading part of a lower-cased text (one character or more) is
+// a refused word: the search box then warns and clears itself.
+bool hasRefusedPrefix(const StringList &refused, QByteArrayView lowerText);
 
 // Whether caption a may stand before caption b in one letter bucket, so that
 // the search finds both.

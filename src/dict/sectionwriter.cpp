@@ -6,8 +6,21 @@
 
 using namespace sectionformat;
 using littleendian::appendInt32;
+using littleendian::writeInt32;
 
 void SectionWriter::descriptionCount(int32_t count) { appendInt32(m_out, count); }
+
+void SectionWriter::reserveDescriptionCount()
+{
+    m_countAt = m_out.size();
+    appendInt32(m_out, 0);
+}
+
+void SectionWriter::fillDescriptionCount(int32_t count)
+{
+    Q_ASSERT(m_countAt >= 0);
+    writeInt32(m_out.data() + m_countAt, count);
+}
 
 void SectionWriter::beginLine(uint8_t justify) { m_out.append(char(justify)); }
 
@@ -21,13 +34,33 @@ void SectionWriter::link(int32_t wordId, QByteArrayView text)
     m_out.append(LinkMark);
 }
 
+void SectionWriter::unresolvedLink(QByteArrayView text)
+{
+    m_unresolvedIdAt.push_back(int32_t(m_out.size() + 1)); // after the link mark
+    link(0, text);
+}
+
+void SectionWriter::resolveLinks(const std::function<int32_t(size_t link)> &wordIdOf)
+{
+    for (size_t l = 0; l < m_unresolvedIdAt.size(); ++l)
+        writeInt32(m_out.data() + m_unresolvedIdAt[l], wordIdOf(l));
+    m_unresolvedIdAt = {};
+}
+
 void SectionWriter::space() { m_out.append(char(Space)); }
 
 void SectionWriter::indent() { m_out.append(char(Indent)); }
 
 void SectionWriter::endLine(bool lastOfDescription)
 {
+    m_lineEndAt = m_out.size();
     m_out.append(char(lastOfDescription ? EndOfDescription : LineFollows));
+}
+
+void SectionWriter::endDescription()
+{
+    Q_ASSERT(m_lineEndAt >= 0);
+    m_out[m_lineEndAt] = char(EndOfDescription);
 }
 
 void SectionWriter::emptyDescription()

@@ -7,10 +7,12 @@
 #include <QImageReader>
 
 namespace {
-// A banner is 468 x 60 (110 KB decoded); a GIF whose frame would need more than
-// this (about 2000 x 2000) is refused before the decoder allocates it, however
-// few bytes declare it.
-constexpr int kAllocationLimitMb = 16;
+// A banner is 468 x 60 (110 KB decoded); a GIF whose picture would need more
+// than this (about 2000 x 2000) is refused from its header, before the decoder
+// allocates it, however few bytes declare it. The check is this reader's own:
+// the process-wide limit of the image readers is left as it is.
+constexpr qint64 kDecodedBytesLimit = 16 * 1024 * 1024;
+constexpr qint64 kBytesPerPixel = 4;
 } // namespace
 
 QString gifError(const QByteArray &bytes)
@@ -18,9 +20,11 @@ QString gifError(const QByteArray &bytes)
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader::setAllocationLimit(kAllocationLimitMb);
     QImageReader reader(&buffer, "gif");
     reader.setDecideFormatFromContent(false);
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() * kBytesPerPixel > kDecodedBytesLimit)
+        return QStringLiteral("Unable to read image data");
     const QImage image = reader.read();
     if (!image.isNull())
         return {};

@@ -43,7 +43,6 @@ const QString damaged() { return QStringLiteral("Файл brivela.dat повре
 
 QByteArray container::openPayload(const QByteArray &file)
 {
-    ExpandSBoxes();
     char header[MacBytes] = {};
     const qsizetype headerSize = std::min(MacBytes, file.size());
     memcpy(header, file.constData(), size_t(headerSize));
@@ -63,7 +62,6 @@ QByteArray container::openPayload(const QByteArray &file)
 
 QByteArray container::sealPayload(const QByteArray &payload)
 {
-    ExpandSBoxes();
     std::vector<uint32_t> words = toBlocks(payload.constData(), payload.size());
     const auto blocks = int32_t(words.size() / 2);
     uint32_t mac[2];

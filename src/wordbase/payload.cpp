@@ -9,10 +9,27 @@ using littleendian::appendInt32;
 
 namespace {
 
-void report(const LoadProgress &progress, const char *text)
+void report(const LoadProgress &progress, const QString &text)
 {
     if (progress)
-        progress(QString::fromUtf8(text));
+        progress(text);
+}
+
+void report(const LoadProgress &progress, const char *text) { report(progress, QString::fromUtf8(text)); }
+
+StringList &guideOf(WordBase &base, Guide guide)
+{
+    switch (guide) {
+    case Smileys:
+        return base.FSmileys;
+    case Acronyms:
+        return base.FAcronyms;
+    case Users:
+        return base.FUsers;
+    case Extensions:
+        break;
+    }
+    return base.FExtensions;
 }
 
 // A counted text as the loader takes it, keeping every stored byte in `stored`
@@ -69,16 +86,9 @@ WordBase readPayload(const QByteArray &payload, const LoadProgress &progress, Ra
     if (stored)
         stored->dictionary = payload.sliced(sectionStart, stream.pos() - sectionStart);
 
-    const struct {
-        const char *progress;
-        StringList WordBase::*list;
-    } guides[GuideCount] = {{"Loading smileys...", &WordBase::FSmileys},
-                            {"Loading acronyms...", &WordBase::FAcronyms},
-                            {"Loading users...", &WordBase::FUsers},
-                            {"Loading extensions...", &WordBase::FExtensions}};
     for (int g = 0; g < GuideCount; ++g) {
-        report(progress, guides[g].progress);
-        (base.*guides[g].list).setText(readCounted(stream, stored ? &stored->guides[size_t(g)] : nullptr));
+        report(progress, QStringLiteral("Loading %1...").arg(QLatin1StringView(GuideNames[size_t(g)])));
+        guideOf(base, Guide(g)).setText(readCounted(stream, stored ? &stored->guides[size_t(g)] : nullptr));
     }
 
     report(progress, "Loading anecdotes...");

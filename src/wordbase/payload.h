@@ -22,7 +22,10 @@ namespace payloadformat {
 
 inline constexpr int32_t FormatVersion = 1;
 inline constexpr int GuideCount = 4;
+// The guides in payload order, and the name each goes by: in the load's
+// progress texts, and as its source file and manifest key.
 enum Guide { Smileys, Acronyms, Users, Extensions };
+inline constexpr std::array<const char *, GuideCount> GuideNames = {"smileys", "acronyms", "users", "extensions"};
 // Smallest encodings, against which a count is checked before anything is
 // allocated for it: an anecdote is at least its length, a banner its three.
 inline constexpr int MinAnecdoteBytes = 4;

@@ -301,13 +301,13 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!w.isLoaded());
         QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("words"));
-        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Version 1.0"));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Version " BRIVELA_VERSION));
         QVERIFY(!w.Timer1->isActive());
 
         w.show();
         QTRY_VERIFY(w.isLoaded());
         QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("7 edition, 10 words, 2 anecdotes"));
-        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Version 1.0"));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("Version " BRIVELA_VERSION));
         QCOMPARE(tabs(w)->tabs().lines(),
                  (QList<QByteArray> {"@", toCp1251(QStringLiteral("А")), toCp1251(QStringLiteral("Б")),
                                      toCp1251(QStringLiteral("Г")), toCp1251(QStringLiteral("Х")),

@@ -105,7 +105,6 @@ class TestGost : public QObject
 private slots:
     void initTestCase()
     {
-        ExpandSBoxes();
         QVERIFY(gcry_check_version(nullptr));
     }
 

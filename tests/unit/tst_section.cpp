@@ -221,6 +221,40 @@ private slots:
         QCOMPARE(links[1]->Text(), QByteArray("\xC0\xE1"));
     }
 
+    // A writer that learns the description count, where a description ends
+    // and the links' word ids only later (as the compiler does) writes the
+    // bytes of one that knew them at once; links are resolved in written order.
+    void writerFillsInWhatItLearnsLater()
+    {
+        QByteArray out;
+        SectionWriter writer(out);
+        writer.reserveDescriptionCount();
+        writer.beginLine(1);
+        writer.unresolvedLink("a");
+        writer.space();
+        writer.link(7, "b");
+        writer.endLine(false);
+        writer.beginLine(0);
+        writer.unresolvedLink("");
+        writer.indent();
+        writer.endLine(false);
+        writer.endDescription();
+        writer.beginLine(2);
+        writer.unresolvedLink("c");
+        writer.endLine(false);
+        writer.endDescription();
+        writer.fillDescriptionCount(2);
+        writer.resolveLinks([](size_t link) { return int32_t(link) - 1; });
+        writer.headwordCount(1);
+        writer.headword(1, "\xC0");
+
+        const QByteArray expected = section(
+            {"\1" + linkTo(-1, "a") + ' ' + linkTo(7, "b") + '\n' + bytes("\0") + linkTo(0, "") + '\t' + bytes("\0"),
+             "\2" + linkTo(1, "c") + bytes("\0")},
+            {headword(1, "\xC0")});
+        QCOMPARE(out.toHex(' '), expected.toHex(' '));
+    }
+
     void emptyDictionary()
     {
         TDictionary dict;

@@ -1,10 +1,12 @@
-// The house-rule warnings of check: stress marks and link targets.
+// The house-rule warnings of check: stress marks, link targets and headwords
+// the search box refuses.
 #include "wordbasebuilder.h"
 
 #include "dict/bytereader.h"
 #include "dict/dictionary.h"
 #include "stylelint.h"
 #include "text/cp1251.h"
+#include "text/stringlist.h"
 
 #include <QTest>
 
@@ -28,6 +30,9 @@ private slots:
     void linkTextMatches_data();
     void linkTextMatches();
     void styleWarnings();
+    void refusedWhileTyped_data();
+    void refusedWhileTyped();
+    void refusedHeadwordWarnings();
 };
 
 void TestStyleLint::stressFault_data()
@@ -115,6 +120,52 @@ void TestStyleLint::styleWarnings()
     // The description is named by the headwords that use it, without their stress marks.
     QCOMPARE(warnings.at(1), QString::fromUtf8("description 0 (\"Дрова\", \"Драйвер\"), line 1: link \"дровишки\" "
                                                "opens \"Др|айвер\" (word id 1), which does not start like it"));
+}
+
+StringList refusedWords(const char *utf8Lines)
+{
+    StringList refused;
+    refused.setText(cp(utf8Lines));
+    return refused;
+}
+
+void TestStyleLint::refusedWhileTyped_data()
+{
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the refused word itself") << cp("Афф|тар") << true;
+    QTest::newRow("a headword that starts with it") << cp("Зач|отный") << true;
+    QTest::newRow("in another case") << cp("ПРЕВЕД") << true;
+    QTest::newRow("stress mark inside the refused part") << cp("Прев|ед, медвед") << true;
+    QTest::newRow("only a part of it") << cp("Прев|е") << false;
+    QTest::newRow("refused word later in the caption") << cp("Суперпрев|ед") << false;
+    QTest::newRow("a neighbour in the alphabet") << cp("Афт|ар") << false;
+    QTest::newRow("e for ё is another word") << cp("Жжет") << false;
+}
+
+void TestStyleLint::refusedWhileTyped()
+{
+    QFETCH(QByteArray, caption);
+    QFETCH(bool, refused);
+    QCOMPARE(::refusedWhileTyped(refusedWords("превед\r\nаффтар\r\nзачот\r\nжжёт"), caption), refused);
+}
+
+void TestStyleLint::refusedHeadwordWarnings()
+{
+    const QByteArray base = section({oneLine(cp("а")), oneLine(cp("б"))},
+                                    {headword(0, cp("Афт|ар")), headword(0, cp("Аффт|ар")), headword(1, cp("Зач|от"))});
+    TDictionary dictionary;
+    ByteReader reader(base);
+    dictionary.LoadFromStream(reader);
+
+    QStringList warnings;
+    ::refusedHeadwordWarnings(dictionary, refusedWords("аффтар\r\nзачот"), [&](const QString &w) { warnings += w; });
+    QCOMPARE(warnings, (QStringList {QString::fromUtf8("headword \"Аффт|ар\" (word id 1): typing it runs into a refused word"),
+                                     QString::fromUtf8("headword \"Зач|от\" (word id 2): typing it runs into a refused word")}));
+
+    warnings.clear();
+    ::refusedHeadwordWarnings(dictionary, StringList(), [&](const QString &w) { warnings += w; });
+    QVERIFY(warnings.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStyleLint)

@@ -24,6 +24,7 @@ int runCheck(const QStringList &args)
     };
     dictionaryWarnings(base->FDictionary, warn);
     styleWarnings(base->FDictionary, warn);
+    refusedHeadwordWarnings(base->FDictionary, base->FRefusedWords, warn);
     printErr(pending);
     return ExitOk;
 }

@@ -24,8 +24,10 @@ const Command kCommands[] = {
      "Loads FILE exactly as Brivela does. On success prints the summary line\n"
      "(edition, words, anecdotes) and exits 0; on standard error it warns, one\n"
      "line each, about headwords out of the order the search box assumes, links\n"
-     "to word ids that no headword has and descriptions that no headword uses.\n"
-     "When FILE does not load, prints the load error and exits 1.\n",
+     "to word ids that no headword has, descriptions that no headword uses, and\n"
+     "the house rules a machine can see: stress marks, links whose text does not\n"
+     "start like the headword they open, and headwords the search box refuses as\n"
+     "they are typed. When FILE does not load, prints the load error and exits 1.\n",
      runCheck},
     {"show", "look a text up as the search box does and print the headword",
      "Usage: brivela-base show FILE TEXT\n\n"

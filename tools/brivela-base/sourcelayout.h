@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wordbase/payload.h"
+
 #include <QString>
 
 #include <array>
@@ -14,13 +16,20 @@ inline const QString Banners = QStringLiteral("banners.txt");
 inline const QString BannerImages = QStringLiteral("banners");
 inline const QString Refused = QStringLiteral("refused.txt");
 
-// The four guides in word base order, and the manifest keys that may give a
-// guide's exact bytes instead of its file.
-inline const std::array<QString, 4> GuideFiles
-    = {QStringLiteral("guides/smileys.txt"), QStringLiteral("guides/acronyms.txt"), QStringLiteral("guides/users.txt"),
-       QStringLiteral("guides/extensions.txt")};
-inline const std::array<QString, 4> GuideKeys
-    = {QStringLiteral("smileys"), QStringLiteral("acronyms"), QStringLiteral("users"), QStringLiteral("extensions")};
+// The guides in word base order: the manifest keys that may give a guide's
+// exact bytes instead of its file, and the files, both named after the guide.
+inline const std::array<QString, payloadformat::GuideCount> GuideKeys = [] {
+    std::array<QString, payloadformat::GuideCount> keys;
+    for (size_t g = 0; g < keys.size(); ++g)
+        keys[g] = QString::fromLatin1(payloadformat::GuideNames[g]);
+    return keys;
+}();
+inline const std::array<QString, payloadformat::GuideCount> GuideFiles = [] {
+    std::array<QString, payloadformat::GuideCount> files;
+    for (size_t g = 0; g < files.size(); ++g)
+        files[g] = QStringLiteral("guides/%1.txt").arg(GuideKeys[g]);
+    return files;
+}();
 inline const QString RefusedKey = QStringLiteral("refused");
 inline const QString EditionKey = QStringLiteral("edition");
 inline const QString TrailingKey = QStringLiteral("trailing");

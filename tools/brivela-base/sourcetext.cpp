@@ -101,7 +101,7 @@ QString decodeLine(QByteArrayView bytes, int number, const QString &file)
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         const qsizetype bad = text.indexOf(QChar(kReplacement));
-        throw SourceError(file, number, columnAt(text, bad < 0 ? text.size() : bad), QStringLiteral("not valid UTF-8"));
+        fail({file, number, text, bad < 0 ? text.size() : bad}, QStringLiteral("not valid UTF-8"));
     }
     if (number == 1 && text.startsWith(QChar(kByteOrderMark)))
         text.remove(0, 1);
@@ -136,12 +136,12 @@ void forEachSourceLine(const QString &path, const std::function<void(const Sourc
 {
     QFile file(path);
     if (!QFileInfo(path).isFile())
-        throw SourceError(path, 0, 0, QStringLiteral("file is missing"));
+        fail(wholeFile(path), QStringLiteral("file is missing"));
     if (!file.open(QIODevice::ReadOnly))
-        throw SourceError(path, 0, 0, QStringLiteral("cannot read file: %1").arg(file.errorString()));
+        fail(wholeFile(path), QStringLiteral("cannot read file: %1").arg(file.errorString()));
     // Refused before it is read: no folder that unpack writes comes near it.
     if (file.size() > MaxSourceFileSize)
-        throw SourceError(path, 0, 0, tooLargeForAWordBase());
+        fail(wholeFile(path), tooLargeForAWordBase());
     // Line by line, so that only one line is held as bytes and as text at a time.
     SourceLine line;
     for (;;) {
@@ -156,14 +156,7 @@ void forEachSourceLine(const QString &path, const std::function<void(const Sourc
         visit(line);
     }
     if (file.error() != QFileDevice::NoError)
-        throw SourceError(path, 0, 0, QStringLiteral("cannot read file: %1").arg(file.errorString()));
-}
-
-SourceLines readSourceFile(const QString &path)
-{
-    SourceLines lines;
-    forEachSourceLine(path, [&](const SourceLine &line) { lines.append(line); });
-    return lines;
+        fail(wholeFile(path), QStringLiteral("cannot read file: %1").arg(file.errorString()));
 }
 
 SourceLine sourceLineAt(const QString &path, int number)
@@ -216,10 +209,7 @@ LineScanner::LineScanner(const QString &file, const SourceLine &line, qsizetype 
 {
 }
 
-void LineScanner::failAt(qsizetype index, const QString &message) const
-{
-    throw SourceError(m_file, m_line.number, columnAt(m_line.text, index), message);
-}
+void fail(const SourcePlace &at, const QString &message) { throw SourceError(at.file, at.line, at.column(), message); }
 
 LineScanner::Char LineScanner::encode(qsizetype at)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -39,9 +40,6 @@ inline constexpr qint64 MaxSourceFileSize = 8 * MaxWordBaseSize;
 // MaxSourceFileSize is a SourceError, and so is a line that is not UTF-8.
 void forEachSourceLine(const QString &path, const std::function<void(const SourceLine &)> &visit);
 
-// Reads and splits a source file; a file that cannot be read is a SourceError.
-SourceLines readSourceFile(const QString &path);
-
 // The line `number` of a source file read again, to count the column of a
 // fault found after the line was read; an empty line when it cannot be read.
 SourceLine sourceLineAt(const QString &path, int number);
@@ -52,9 +50,40 @@ QString tooLargeForAWordBase();
 // The UTF-8 content of a source file: every line followed by LF.
 QByteArray joinSourceLines(const QStringList &lines);
 
+// Whether a line holds nothing but spaces and TABs.
+inline bool isBlank(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 // The 1-based column of the character at UTF-16 index `index`: a character
 // outside the Basic Multilingual Plane counts as one.
 int columnAt(QStringView text, qsizetype index);
+
+// Where a fault stands: a file, a line (0 when the fault concerns the whole
+// file or folder) and a UTF-16 index in the line's text. The column is counted
+// only when a fault is reported: counting it for every link would cost time
+// quadratic in the length of a line full of links. The text is shared, not copied.
+struct SourcePlace {
+    QString file;
+    int line = 0;
+    QString text;
+    qsizetype index = 0;
+
+    int column() const { return line > 0 ? columnAt(text, index) : 0; }
+};
+
+// The place of a fault of a whole file or folder, not of one of its lines.
+inline SourcePlace wholeFile(const QString &path) { return {path, 0, {}, 0}; }
+
+// The place of the character at UTF-16 index `index` of a line of `file`.
+inline SourcePlace placeOf(const QString &file, const SourceLine &line, qsizetype index)
+{
+    return {file, line.number, line.text, index};
+}
+
+// The one way a fault in a source is reported: a SourceError at `at`.
+[[noreturn]] void fail(const SourcePlace &at, const QString &message);
 
 // Walks one source line from a start index, turning each character or escape
 // into one Windows-1251 byte. Escapes: \\ \[ \] \( \) \# \t \s \r \n \0 \xHH.
@@ -80,9 +109,11 @@ public:
     // Reads a character as it stands, with no escapes.
     Char nextLiteral();
 
-    [[noreturn]] void failAt(qsizetype index, const QString &message) const;
+    // The place of the character at UTF-16 index `index` of the line.
+    SourcePlace placeAt(qsizetype index) const { return {m_file, m_line.number, m_line.text, index}; }
 
 private:
+    [[noreturn]] void failAt(qsizetype index, const QString &message) const { fail(placeAt(index), message); }
     Char encode(qsizetype at);
 
     const QString &m_file;

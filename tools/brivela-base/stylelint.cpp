@@ -2,10 +2,12 @@
 
 #include "dict/caption.h"
 #include "dict/dictionary.h"
+#include "dict/search.h"
 #include "inspect.h"
 #include "sourcetext.h"
 #include "text/ansi.h"
 #include "text/cp1251.h"
+#include "text/stringlist.h"
 
 namespace {
 
@@ -113,6 +115,23 @@ void styleWarnings(const TDictionary &dictionary, const std::function<void(const
         };
         dictionary.GetDescription(d)->forEachElement({[](uint8_t) {}, checkLink, [&](bool) { ++l; }});
     }
+}
+
+bool refusedWhileTyped(const StringList &refused, QByteArrayView caption)
+{
+    return hasRefusedPrefix(refused, searchKey(caption));
+}
+
+void refusedHeadwordWarnings(const TDictionary &dictionary, const StringList &refused,
+                             const std::function<void(const QString &)> &warn)
+{
+    if (refused.count() == 0)
+        return;
+    for (const TDictWord *word : dictionary.wordsById())
+        if (word && refusedWhileTyped(refused, word->Caption()))
+            warn(QStringLiteral("headword %1 (word id %2): typing it runs into a refused word")
+                     .arg(quoted(word->Caption()))
+                     .arg(word->WordId()));
 }
 
 QStringList styleWarnings(const TDictionary &dictionary)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class StringList;
 class TDictionary;
 
 // The house rules a machine can see, one warning line each: the stress marks
@@ -14,6 +15,15 @@ class TDictionary;
 QStringList styleWarnings(const TDictionary &dictionary);
 // The same, each handed to `warn` as soon as it is found.
 void styleWarnings(const TDictionary &dictionary, const std::function<void(const QString &)> &warn);
+
+// Headwords that the search box refuses as they are typed: the caption, as the
+// reader types it, is a refused word or starts with one, so typing it warns and
+// clears the box. One warning line each.
+void refusedHeadwordWarnings(const TDictionary &dictionary, const StringList &refused,
+                             const std::function<void(const QString &)> &warn);
+
+// Whether typing the caption runs into a refused word.
+bool refusedWhileTyped(const StringList &refused, QByteArrayView caption);
 
 // What is wrong with the stress marks of a caption, or an empty string when
 // nothing is. A caption with Cyrillic letters and two or more Cyrillic vowels
