@@ -341,10 +341,15 @@ void TestInterop::dictdServesEveryHeadword()
     // A port found free can be taken before dictd binds it: then try another.
     for (int attempt = 0; attempt < 5 && !dictd; ++attempt) {
         port = QString::number(freePort());
-        dictd = startProcess(QStringLiteral("dictd"),
-                             {"--config", config, "--pid-file", m_dir.filePath(QStringLiteral("dictd.pid")), "-p", port,
-                              "--listen-to", "127.0.0.1", "--locale", "C.UTF-8", "-d", "nodetach"});
-        QVERIFY(dictd);
+        // In the foreground dictd copies its log to standard output: into a
+        // file, since a pipe nobody reads would stop it once full.
+        dictd = std::make_unique<QProcess>();
+        dictd->setStandardOutputFile(m_dir.filePath(QStringLiteral("dictd.log")));
+        dictd->setStandardErrorFile(m_dir.filePath(QStringLiteral("dictd.log")), QIODevice::Append);
+        dictd->start(QStringLiteral("dictd"),
+                     {"--config", config, "--pid-file", m_dir.filePath(QStringLiteral("dictd.pid")), "-p", port,
+                      "--listen-to", "127.0.0.1", "--locale", "C.UTF-8", "-d", "nodetach"});
+        QVERIFY2(dictd->waitForStarted(5000), qPrintable(dictd->errorString()));
         bool up = false;
         for (int wait = 0; wait < 100 && !up && dictd->state() == QProcess::Running; ++wait) {
             up = runProcess(QStringLiteral("dict"), {"-h", "127.0.0.1", "-p", port, "-D"}).exitCode == 0;
