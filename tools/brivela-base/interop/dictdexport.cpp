@@ -74,11 +74,11 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     const CardWalk walk(dictionary);
     const CardStyle style {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
 
-    QByteArray dict;
+    DictzipWriter dict;
     std::vector<IndexEntry> entries;
     const auto add = [&](const QByteArray &key, const QByteArray &name, const QByteArray &text) {
         entries.push_back({key, name, uint64_t(dict.size()), uint64_t(text.size())});
-        dict += text;
+        dict.append(text);
     };
     // What dictd shows for SHOW DB, SHOW INFO and its clients' database lists.
     // The flag entries are looked up as written, the others as search keys.
@@ -107,7 +107,7 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
         }
         const QByteArray article = cardText(walk, d, headwords, style).toUtf8();
         const uint64_t offset = uint64_t(dict.size());
-        dict += article;
+        dict.append(article);
         for (const CardHeadword &h : headwords) {
             const QString key = dictdKey(h.name);
             if (key.trimmed().isEmpty()) {
@@ -129,7 +129,7 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     const std::vector<char32_t> alphabetCodes(letters.begin(), letters.end());
     const QByteArray alphabet = QString::fromUcs4(alphabetCodes.data(), alphabetCodes.size()).toUtf8() + '\n';
     entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
-    dict += alphabet;
+    dict.append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by name, then card order.
     std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry &a, const IndexEntry &b) {
         if (a.key != b.key)
@@ -145,7 +145,7 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     }
 
     result.files.emplace_back(QStringLiteral("brivela.index"), index);
-    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dictzipped(dict));
+    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
     noteLeftOut(base, QStringLiteral("the dictd database"), result.notes);
     if (unused > 0)
         result.notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);

@@ -1,6 +1,6 @@
 #include "interop/dictzip.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <zlib.h>
 
@@ -46,32 +46,67 @@ QByteArray deflated(QByteArrayView text, int flush)
 
 } // namespace
 
-QByteArray dictzipped(const QByteArray &data)
+DictzipWriter::DictzipWriter() : m_crc(crc32(0, nullptr, 0)) { }
+
+DictzipWriter::~DictzipWriter()
+{
+    // A writer given up on (an exception) still waits for its chunks' threads.
+    for (QFuture<QByteArray> &part : m_parts) {
+        try {
+            part.waitForFinished();
+        } catch (...) {
+        }
+    }
+}
+
+void DictzipWriter::append(QByteArrayView text)
+{
+    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef *>(text.data()), size_t(text.size()));
+    m_size += text.size();
+    while (!text.isEmpty()) {
+        const qsizetype take = std::min(text.size(), DictzipChunk - m_pending.size());
+        m_pending.append(text.first(take));
+        text = text.sliced(take);
+        if (m_pending.size() == DictzipChunk)
+            startChunk();
+    }
+}
+
+// A full flush leaves nothing of a chunk for the next to refer to, so each
+// chunk is deflated on its own while the text goes on: the same bytes as one
+// stream flushed after every chunk, whatever the number of threads.
+void DictzipWriter::startChunk()
 {
     // The extra field holds two bytes a chunk within 65535 bytes in all.
-    constexpr qsizetype kMaxChunks = (0xFFFF - 10) / 2;
-    const qsizetype chunks = std::max<qsizetype>(1, (data.size() + DictzipChunk - 1) / DictzipChunk);
-    if (chunks > kMaxChunks)
+    constexpr size_t kMaxChunks = (0xFFFF - 10) / 2;
+    if (m_parts.size() >= kMaxChunks)
         throw std::length_error("the text is too large for one dictzip file");
+    m_parts.push_back(QtConcurrent::run([chunk = std::move(m_pending)] { return deflated(chunk, Z_FULL_FLUSH); }));
+    m_pending = QByteArray();
+    m_pending.reserve(DictzipChunk);
+}
 
-    // A full flush leaves nothing of a chunk for the next to refer to, so each
-    // chunk is deflated on its own, side by side: the same bytes as one stream
-    // flushed after every chunk, whatever the number of threads.
-    std::vector<qsizetype> begins;
-    for (qsizetype c = 0; c < chunks; ++c)
-        begins.push_back(c * DictzipChunk);
-    const QList<QByteArray> parts = QtConcurrent::blockingMapped<QList<QByteArray>>(begins, [&](qsizetype begin) {
-        return deflated(QByteArrayView(data).sliced(begin, std::min<qsizetype>(DictzipChunk, data.size() - begin)),
-                        Z_FULL_FLUSH);
-    });
+QByteArray dictzipped(const QByteArray &data)
+{
+    DictzipWriter writer;
+    writer.append(data);
+    return writer.finish();
+}
+
+QByteArray DictzipWriter::finish()
+{
+    if (!m_pending.isEmpty() || m_parts.empty())
+        startChunk();
     QByteArray body;
     std::vector<uint16_t> sizes;
-    for (const QByteArray &part : parts) {
+    for (QFuture<QByteArray> &future : m_parts) {
+        const QByteArray part = future.result();
         if (part.size() > 0xFFFF)
             throw std::runtime_error("a dictzip chunk did not fit its size field");
         sizes.push_back(uint16_t(part.size()));
         body += part;
     }
+    m_parts.clear();
     // The stream's end, an empty last block, comes after the last chunk and
     // belongs to none: a reader inflating a chunk expects more to follow, as
     // dictzip writes it.
@@ -91,7 +126,7 @@ QByteArray dictzipped(const QByteArray &data)
     for (uint16_t size : sizes)
         putLe16(out, size);
     out += body;
-    putLe32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))));
-    putLe32(out, uint32_t(data.size()));
+    putLe32(out, uint32_t(m_crc));
+    putLe32(out, uint32_t(m_size)); // modulo 2^32, as gzip keeps it
     return out;
 }

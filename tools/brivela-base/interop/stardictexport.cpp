@@ -129,7 +129,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
                            QStringLiteral("<br>")};
 
     ExportedFiles result;
-    QByteArray dict;
+    DictzipWriter dict;
     std::vector<Entry> words;
     std::vector<Entry> synonyms;
     int unused = 0;
@@ -151,7 +151,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
         const uint32_t card = uint32_t(words.size());
         words.push_back(
             {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(dict.size()), uint32_t(article.size())});
-        dict += article;
+        dict.append(article);
         QStringList others;
         for (size_t i = 0; i < headwords.size(); ++i) {
             if (i > 0)
@@ -199,7 +199,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
 
     result.files.emplace_back(QStringLiteral("brivela.ifo"), ifo.toUtf8());
     result.files.emplace_back(QStringLiteral("brivela.idx"), idx);
-    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dictzipped(dict));
+    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
     result.files.emplace_back(QStringLiteral("brivela.syn"), syn);
 
     noteLeftOut(base, QStringLiteral("StarDict"), result.notes);
