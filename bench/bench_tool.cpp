@@ -125,12 +125,13 @@ void ToolCommand(benchmark::State &state, const char *command)
     const QString path = generatedBase(headwords);
     QTemporaryDir scratch;
     const QString err = scratch.filePath(QStringLiteral("err"));
-    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    // unpack and the exports write a folder (export-dsl one file) here.
+    const QString written = scratch.filePath(QStringLiteral("written"));
     QStringList args {QString::fromLatin1(command), path};
     if (args[0] == QLatin1String("show"))
         args << QStringLiteral("пр"); // selects a headword of the letter tab П
-    else if (args[0] == QLatin1String("unpack"))
-        args << QStringLiteral("-o") << unpacked;
+    else if (args[0] == QLatin1String("unpack") || args[0].startsWith(QLatin1String("export-")))
+        args << QStringLiteral("-o") << written;
     qint64 peak = 0;
     for (auto _ : state) {
         const ChildRun run = runChild(QStringLiteral(BRIVELA_TOOL), args, err);
@@ -139,9 +140,10 @@ void ToolCommand(benchmark::State &state, const char *command)
             break;
         }
         peak = std::max(peak, run.peakBytes);
-        // unpack needs an empty folder each time.
+        // unpack needs an empty folder each time; the exports start afresh too.
         state.PauseTiming();
-        QDir(unpacked).removeRecursively();
+        QDir(written).removeRecursively();
+        QFile::remove(written);
         state.ResumeTiming();
     }
     if (state.error_occurred())
@@ -159,6 +161,21 @@ BENCHMARK_CAPTURE(ToolCommand, check, "check")
     ->Iterations(1);
 BENCHMARK_CAPTURE(ToolCommand, show, "show")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(ToolCommand, unpack, "unpack")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ToolCommand, export_dsl, "export-dsl")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ToolCommand, export_stardict, "export-stardict")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ToolCommand, export_dictd, "export-dictd")
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

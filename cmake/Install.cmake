@@ -5,6 +5,8 @@
 set(BRIVELA_PROGRAM_DIR lib/brivela)
 set(BRIVELA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(BRIVELA_APP_ID example.quennic.Brivela)
+# Everything belongs to the brivela package but the dictd database below.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME brivela)
 
 install(TARGETS brivela RUNTIME DESTINATION ${BRIVELA_PROGRAM_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/bin/brivela.dat DESTINATION ${BRIVELA_PROGRAM_DIR})
@@ -37,3 +39,8 @@ foreach(_page brivela.1 brivela-base.1)
 endforeach()
 add_custom_target(brivela_man_pages ALL DEPENDS ${_brivela_man_pages})
 install(FILES ${_brivela_man_pages} DESTINATION share/man/man1)
+
+# The dict-brivela package: the bundled word base as a dictd database, where
+# Debian's dict-* packages put theirs (the build exports it in data/).
+install(FILES ${CMAKE_BINARY_DIR}/dictd/brivela.index ${CMAKE_BINARY_DIR}/dictd/brivela.dict.dz
+        DESTINATION share/dictd COMPONENT dictd)

@@ -2,7 +2,7 @@
 // whole DSL file in any encoding. Whatever imports must build, as import-dsl
 // demands of its own output: the files are written to a fresh folder and compiled.
 #include "compiler.h"
-#include "dslimport.h"
+#include "interop/dslimport.h"
 #include "fuzzinit.h"
 #include "sourceerror.h"
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks it: the exact list
-# of files it installs, where the brivela link points, the modes of the
-# programs, and that its dependencies name the libraries it links and the
-# fonts it is drawn with. Prints the package's name, size and dependencies.
+# Builds the Debian packages from a finished build and checks them. brivela:
+# the exact list of files it installs, where the brivela link points, the
+# modes of the programs, and that its dependencies name the libraries it links
+# and the fonts it is drawn with. dict-brivela: its two database files, its
+# dependency on dictd and the maintainer scripts that run dictdconfig. Prints
+# each package's name, size and dependencies.
 #   bash scripts/check-package.sh [BUILD_DIR]
 set -euo pipefail
 build="$(realpath "${1:-build}")"
@@ -65,7 +67,31 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6netwo
   grep -qxF "$needed" <<<"$names" || problem "Depends lacks $needed: $depends"
 done
 
-echo "Package:      $(basename "$deb")"
-echo "Size:         $(du -h "$deb" | cut -f1) ($(stat -c %s "$deb") bytes), installed $(dpkg-deb -f "$deb" Installed-Size) KiB"
-echo "Depends:      $depends"
+summary() {
+  echo "Package:      $(basename "$1")"
+  echo "Size:         $(du -h "$1" | cut -f1) ($(stat -c %s "$1") bytes), installed $(dpkg-deb -f "$1" Installed-Size) KiB"
+  echo "Depends:      $(dpkg-deb -f "$1" Depends)"
+}
+summary "$deb"
+
+dicts=("$out"/dict-brivela_*.deb)
+dict="${dicts[0]}"
+if [[ ! -f "$dict" ]]; then
+  problem "no dict-brivela package in $out"
+else
+  files="$(dpkg-deb -c "$dict" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort)"
+  wanted="-rw-r--r-- root/root ./usr/share/dictd/brivela.dict.dz
+-rw-r--r-- root/root ./usr/share/dictd/brivela.index"
+  [[ "$files" == "$wanted" ]] || problem "dict-brivela's files are not the database alone:"$'\n'"$files"
+  [[ "$(dpkg-deb -f "$dict" Architecture)" == all ]] || problem "dict-brivela is not Architecture: all"
+  grep -q '^dictd' <<<"$(dpkg-deb -f "$dict" Depends)" || problem "dict-brivela does not depend on dictd"
+  control="$(mktemp -d)"
+  dpkg-deb -e "$dict" "$control"
+  for script in postinst postrm; do
+    [[ -x "$control/$script" ]] && grep -q 'dictdconfig -w' "$control/$script" \
+      || problem "dict-brivela's $script does not run dictdconfig -w"
+  done
+  rm -rf "$control"
+  summary "$dict"
+fi
 exit "$fail"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake
   ccache                   # keeps rebuilds (and the sanitizer build) short
+  zlib1g-dev               # the .dict.dz files of the StarDict and dictd exports
+  sdcv dictd dict dictzip  # the real readers the export tests run (dictd on loopback)
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgcrypt20-dev          # independent cipher oracle for the tests
   libstemmer-dev           # Snowball stemmers of the text search

@@ -5,7 +5,10 @@
 # window manager until its first description is on screen (screenshot), asks it
 # to close as a task bar does, runs the installed brivela-base check on the
 # installed word base, removes the package and shows that nothing of it is
-# left. Runs as root (debootstrap, chroot, mounts):
+# left. Then it installs dict-brivela with dictd and dict, asks a dictd run on
+# a free port of 127.0.0.1 (the root's own configuration, with the database
+# list that dictdconfig wrote) for "ребут", removes dict-brivela and shows
+# that nothing of it is left. Runs as root (debootstrap, chroot, mounts):
 #   sudo bash scripts/release-check.sh
 # The bare Debian root and the downloaded packages are kept in
 # BRIVELA_RELEASE_CACHE (default /var/tmp/brivela-release), so a second run
@@ -34,6 +37,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVELA_BUILD_TESTS=O
 cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log"; exit 1; }
 bash scripts/check-package.sh "$build"
 deb="$(ls "$build"/package/brivela_*.deb)"
+dictdeb="$(ls "$build"/package/dict-brivela_*.deb)"
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -60,6 +64,7 @@ cleanup() {
   [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "${dictd_pid:-}" ]] && kill "$dictd_pid" 2>/dev/null || true
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -71,6 +76,10 @@ mkdir -p "$cache/archives/partial" /tmp/.X11-unix
 bind "$cache/archives" "$root/var/cache/apt/archives"
 bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root shares the machine's network: no service its packages bring may
+# start there (dictd would take port 2628). The check starts what it asks.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 as_user() {
   chroot --userspec="$user:$user" "$root" env -i PATH=/usr/bin:/bin HOME="/home/$user" LANG=C.UTF-8 \
@@ -194,5 +203,52 @@ LC_ALL=C comm -3 "$out/before.txt" "$out/after.txt" | sed 's/^\t*/  /'
 if grep -qi brivela <(LC_ALL=C comm -3 "$out/before.txt" "$out/after.txt"); then left=1; fi
 echo "Left in the user's home (their own data, never removed by apt):"
 (cd "$root/home/$user" && find . -mindepth 1 | sed 's/^/  /')
+((left == 0))
+
+step "apt-get install dictd dict ./$(basename "$dictdeb")"
+cp "$dictdeb" "$root/tmp/"
+in_root apt-get install -y -q --no-install-recommends dictd dict "/tmp/$(basename "$dictdeb")" \
+  >"$out/dict-install.log" 2>&1 || { tail -30 "$out/dict-install.log"; exit 1; }
+in_root dpkg -L dict-brivela | LC_ALL=C sort >"$out/dict-files.txt"
+snapshot >"$out/dict-installed.txt"
+in_root dpkg-query -W -f='Installed:    ${Package} ${Version}, ${Installed-Size} KiB\n' dict-brivela
+echo "Registered by dictdconfig: $(grep -c 'brivela' "$root/var/lib/dictd/db.list") lines of /var/lib/dictd/db.list name it"
+# A port of 127.0.0.1 that nothing answers on.
+port=""
+for candidate in $(shuf -i 20000-60000 -n 50); do
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port="$candidate"; break; fi
+done
+[[ -n "$port" ]] || { echo "no free port on 127.0.0.1" >&2; exit 1; }
+# Started without a function's subshell, so that $! is dictd itself (chroot
+# and env each run the next program in their place) and kill reaches it.
+chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+  dictd -p "$port" --listen-to 127.0.0.1 --locale C.UTF-8 --pid-file /tmp/dictd.pid -d nodetach \
+  >"$out/dictd.log" 2>&1 &
+dictd_pid=$!
+for _ in $(seq 100); do in_root dict -h 127.0.0.1 -p "$port" -D >/dev/null 2>&1 && break; sleep 0.1; done
+echo "dict -h 127.0.0.1 -p $port -d brivela ребут:"
+in_root dict -h 127.0.0.1 -p "$port" -d brivela ребут | tee "$out/dict-define.txt"
+grep -q 'Ребу́т' "$out/dict-define.txt" || { echo "dictd did not answer with the card" >&2; exit 1; }
+kill "$dictd_pid"
+wait "$dictd_pid" 2>/dev/null || true
+dictd_pid=""
+
+step "apt-get remove dict-brivela"
+in_root apt-get remove -y -q dict-brivela >"$out/dict-remove.log" 2>&1 || { tail -30 "$out/dict-remove.log"; exit 1; }
+snapshot >"$out/dict-removed.txt"
+left=0
+gone="$(LC_ALL=C comm -23 "$out/dict-installed.txt" "$out/dict-removed.txt")"
+extra="$(LC_ALL=C comm -23 <(echo "$gone") "$out/dict-files.txt" | sed '/^$/d')"
+[[ -z "$extra" ]] || { echo "removed, though not of the package:"; echo "$extra"; left=1; }
+new_files="$(LC_ALL=C comm -13 "$out/dict-installed.txt" "$out/dict-removed.txt")"
+[[ -z "$new_files" ]] || { echo "new since the install:"; echo "$new_files"; left=1; }
+while read -r f; do
+  [[ -e "$root$f" || -L "$root$f" ]] || continue
+  [[ -d "$root$f" && ! -L "$root$f" ]] && chroot "$root" dpkg -S "$f" >/dev/null 2>&1 && continue
+  echo "left behind: $f"
+  left=1
+done <"$out/dict-files.txt"
+if grep -q brivela "$root/var/lib/dictd/db.list"; then echo "dictd's database list still names brivela"; left=1; fi
+((left == 0)) && echo "Nothing is left: $(wc -l <<<"$gone") paths of the package are gone, dictd no longer lists it."
 ((left == 0))
 step "Release check passed"

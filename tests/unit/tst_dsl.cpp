@@ -3,8 +3,8 @@
 // bundled word base exported and imported back.
 #include "compiler.h"
 #include "dict/dictionary.h"
-#include "dslexport.h"
-#include "dslimport.h"
+#include "interop/dslexport.h"
+#include "interop/dslimport.h"
 #include "inspect.h"
 #include "processrunner.h"
 #include "sourceerror.h"

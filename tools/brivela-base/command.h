@@ -27,6 +27,24 @@ struct Command {
 void printOut(const QString &text);
 void printErr(const QString &text);
 
+// Progress of long work as a percentage on one line of standard error that
+// updates in place, shown only when standard error is a terminal: scripts and
+// tests see the same output as without it. The line is cleared at the end.
+class Progress
+{
+public:
+    explicit Progress(QString label);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    void update(qint64 done, qint64 total);
+
+private:
+    QString m_label;
+    bool m_shown;
+    int m_percent = -1;
+};
+
 // Runs `load`, a load of the word base at `path`. When it fails, its load error
 // goes to standard error (after the path when `namePath`) and the result is
 // empty: the command then exits ExitBadInput.
@@ -56,6 +74,8 @@ int runBuild(const QStringList &args);
 int runCheck(const QStringList &args);
 int runDump(const QStringList &args);
 int runExportDsl(const QStringList &args);
+int runExportDictd(const QStringList &args);
+int runExportStarDict(const QStringList &args);
 int runFind(const QStringList &args);
 int runImportDsl(const QStringList &args);
 int runShow(const QStringList &args);

@@ -77,6 +77,25 @@ const Command kCommands[] = {
      "words have no place in DSL: standard error says what was left out. Exits 0 on\n"
      "success, 1 when FILE does not load or OUT.dsl cannot be written, 2 on a usage error.\n",
      runExportDsl},
+    {"export-stardict", "write a word base as a StarDict dictionary",
+     "Usage: brivela-base export-stardict FILE -o DIR\n\n"
+     "Loads the word base FILE and writes it as the StarDict dictionary brivela.ifo,\n"
+     "brivela.idx, brivela.dict.dz and brivela.syn in the folder DIR (made when\n"
+     "missing): one HTML article a card, every other headword and the e-spelling of\n"
+     "each headword with yo in the .syn. The same bytes on every machine. What\n"
+     "StarDict does not hold is named on standard error (see docs/interop.md).\n"
+     "Exits 0 on success, 1 when FILE does not load or DIR cannot be written,\n"
+     "2 on a usage error.\n",
+     runExportStarDict},
+    {"export-dictd", "write a word base as a dictd database",
+     "Usage: brivela-base export-dictd FILE -o DIR\n\n"
+     "Loads the word base FILE and writes it as the dictd database brivela.index and\n"
+     "brivela.dict.dz in the folder DIR (made when missing): UTF-8, one article a\n"
+     "card, links as {headword}. The same bytes on every machine. What the database\n"
+     "does not hold is named on standard error (see docs/interop.md).\n"
+     "Exits 0 on success, 1 when FILE does not load or DIR cannot be written,\n"
+     "2 on a usage error.\n",
+     runExportDictd},
 };
 
 QString toolHelp()
@@ -84,7 +103,7 @@ QString toolHelp()
     QString text = QStringLiteral("Usage: brivela-base COMMAND [ARGS...]\n\nCommands:\n");
     for (const Command &c : kCommands)
         text += QStringLiteral("  %1  %2\n")
-                    .arg(QString::fromLatin1(c.name).leftJustified(10), QString::fromUtf8(c.summary));
+                    .arg(QString::fromLatin1(c.name).leftJustified(15), QString::fromUtf8(c.summary));
     text += QStringLiteral("\nRun 'brivela-base COMMAND --help' for a command's usage.\n"
                            "Exit codes: 0 success, 1 bad input, 2 usage error.\n");
     return text;

@@ -1,4 +1,4 @@
-#include "dslimport.h"
+#include "interop/dslimport.h"
 
 #include "compiler.h"
 #include "dict/caption.h"
@@ -368,6 +368,9 @@ class Reader
 public:
     Reader(const QString &file, DslImport &result) : m_file(file), m_result(result), m_fitter(file, result.warnings) { }
 
+    // Told how far into the text the reading is.
+    void setProgress(ProgressReport progress) { m_progress = std::move(progress); }
+
     void read(const QString &text)
     {
         qsizetype start = 0;
@@ -378,6 +381,8 @@ public:
             qsizetype end = text.indexOf(u'\n', start);
             if (end < 0)
                 end = text.size();
+            if (m_progress)
+                m_progress(start, text.size());
             QStringView line = QStringView(text).sliced(start, end - start);
             if (line.endsWith(u'\r'))
                 line.chop(1);
@@ -874,6 +879,7 @@ private:
 
     const QString &m_file;
     DslImport &m_result;
+    ProgressReport m_progress;
     CharFitter m_fitter;
     std::vector<Card> m_cards;
     bool m_inCard = false; // a card has begun and has not ended
@@ -1073,7 +1079,7 @@ QString manifest(const QString &file, const Reader &reader)
 
 } // namespace
 
-DslImport importDsl(const QByteArray &bytes, const QString &file)
+DslImport importDsl(const QByteArray &bytes, const QString &file, const ProgressReport &progress)
 {
     DslImport result;
     const QString text = decodeDsl(bytes, file, result.encoding, result.warnings);
@@ -1081,6 +1087,7 @@ DslImport importDsl(const QByteArray &bytes, const QString &file)
         failFile(file, QStringLiteral("the file is empty"));
 
     Reader reader(file, result);
+    reader.setProgress(progress);
     reader.read(text);
     std::vector<Card> cards = reader.takeCards();
     if (cards.empty())
@@ -1100,7 +1107,7 @@ DslImport importDsl(const QByteArray &bytes, const QString &file)
     return result;
 }
 
-DslImport importDslToFolder(const QString &path, const QString &dir)
+DslImport importDslToFolder(const QString &path, const QString &dir, const ProgressReport &progress)
 {
     QFile in(path);
     if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
@@ -1110,7 +1117,7 @@ DslImport importDslToFolder(const QString &path, const QString &dir)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         failFile(path, QStringLiteral("cannot read file: %1").arg(in.errorString()));
-    DslImport result = importDsl(bytes, path);
+    DslImport result = importDsl(bytes, path, progress);
 
     const QFileInfo target(dir);
     if (target.exists()

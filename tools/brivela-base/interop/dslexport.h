@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "interop/exportfiles.h"
+
 struct WordBase;
 
 // Writing a word base as a dictionary in the DSL source format (docs/dsl.md).
@@ -10,4 +12,4 @@ struct WordBase;
 // The DSL file of a loaded word base: UTF-16LE with a byte order mark, a
 // header, and one card for each description that headwords use. `notes`
 // receives what DSL cannot hold and was left out.
-QByteArray exportDsl(const WordBase &fields, QStringList &notes);
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress = {});

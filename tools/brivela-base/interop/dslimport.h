@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interop/exportfiles.h"
 #include "unpacker.h"
 
 #include <QByteArray>
@@ -23,13 +24,14 @@ struct DslImport {
 // could not be built anyway (a UTF-16 file takes some four times its word base).
 inline constexpr qint64 MaxDslFileSize = 64LL * 1024 * 1024;
 
-// Converts the bytes of a DSL file; `file` names it in messages. Throws
+// Converts the bytes of a DSL file; `file` names it in messages, `progress`
+// hears how many of the text's characters have been read. Throws
 // SourceError when the file cannot be read as DSL at all (empty, not valid
 // text in its encoding, no card with a body); smaller faults are warnings.
-DslImport importDsl(const QByteArray &bytes, const QString &file);
+DslImport importDsl(const QByteArray &bytes, const QString &file, const ProgressReport &progress = {});
 
 // Imports the DSL file at `path` into the folder `dir`, which must not exist
 // or must be empty. The folder is written beside `dir`, built to make sure it
 // compiles, and only then moved into place. Returns the import (warnings and
 // figures). Throws SourceError, leaving `dir` as it was.
-DslImport importDslToFolder(const QString &path, const QString &dir);
+DslImport importDslToFolder(const QString &path, const QString &dir, const ProgressReport &progress = {});

@@ -1,6 +1,6 @@
 #include "arguments.h"
 #include "command.h"
-#include "dslexport.h"
+#include "interop/dslexport.h"
 
 #include "wordbase/wordbase.h"
 
@@ -17,7 +17,11 @@ int runExportDsl(const QStringList &args)
     if (!base)
         return ExitBadInput;
     QStringList notes;
-    const QByteArray dsl = exportDsl(*base, notes);
+    QByteArray dsl;
+    {
+        Progress progress(QStringLiteral("export-dsl"));
+        dsl = exportDsl(*base, notes, [&](qint64 done, qint64 total) { progress.update(done, total); });
+    }
     QSaveFile out(parsed->output);
     if (!out.open(QIODevice::WriteOnly) || out.write(dsl) != dsl.size() || !out.commit()) {
         printErr(QStringLiteral("%1: cannot write: %2\n").arg(parsed->output, out.errorString()));

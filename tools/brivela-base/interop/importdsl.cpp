@@ -1,6 +1,6 @@
 #include "arguments.h"
 #include "command.h"
-#include "dslimport.h"
+#include "interop/dslimport.h"
 #include "sourceerror.h"
 
 int runImportDsl(const QStringList &args)
@@ -10,7 +10,10 @@ int runImportDsl(const QStringList &args)
         return ExitUsage;
     const QString path = parsed->positional.at(0);
     try {
-        const DslImport result = importDslToFolder(path, parsed->output);
+        std::optional<Progress> progress(std::in_place, QStringLiteral("import-dsl"));
+        const DslImport result = importDslToFolder(path, parsed->output,
+                                                   [&](qint64 done, qint64 total) { progress->update(done, total); });
+        progress.reset(); // the line goes before the warnings
         for (const QString &warning : result.warnings)
             printErr(QStringLiteral("warning: ") + warning + u'\n');
         printOut(QStringLiteral("%1: %2 cards, %3 headwords (%4) imported into %5\n")

@@ -1,7 +1,9 @@
-#include "dslexport.h"
+#include "interop/dslexport.h"
 
 #include "dict/caption.h"
 #include "inspect.h"
+#include "interop/cardtext.h"
+#include "interop/exportfiles.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
@@ -44,71 +46,56 @@ QString headwordLine(const QByteArray &caption)
     return out;
 }
 
-// A description line as a DSL body line, built element by element (a line
-// may hold millions): the indents that open it become its margin.
-class BodyLine
+// A description line as a DSL body line, built piece by piece (a line may
+// hold millions): the indents that open it become its margin.
+class BodyLine : public CardVisitor
 {
 public:
-    explicit BodyLine(int32_t wordCount) : m_wordCount(wordCount) { }
-
-    void start()
+    BodyLine(int32_t wordCount, std::function<void(const QString &)> finished)
+        : m_wordCount(wordCount), m_finished(std::move(finished))
     {
-        m_indent = 0;
-        m_opened = false;
+    }
+
+    void lineStarts(int indents) override
+    {
+        m_indent = indents;
         m_content.clear();
     }
-
-    void add(const TDescriptionElement &e)
+    void text(const QString &text) override { m_content += escaped(text, u"[]{}~<>@"); }
+    void link(const QString &linkText, int32_t id, const QString &) override
     {
-        if (!m_opened && e.kind() == ElementKind::Indent) {
-            ++m_indent;
-            return;
-        }
-        m_opened = true;
-        switch (e.kind()) {
-        case ElementKind::Link: {
-            const TRefElement &link = linkOf(e);
-            const QString text = escaped(fromCp1251(link.Text()), u"[]{}~<>@");
-            const int32_t id = link.WordId();
-            // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
-            if (id >= 0 && id < m_wordCount && !text.trimmed().isEmpty())
-                m_content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
-            else
-                m_content += text;
-            break;
-        }
-        case ElementKind::Text:
-            m_content += escaped(fromCp1251(textOf(e).Text()), u"[]{}~<>@");
-            break;
-        case ElementKind::Space:
-            m_content += u' ';
-            break;
-        case ElementKind::Indent:
-            m_content += u'\t';
-            break;
-        }
+        const QString text = escaped(linkText, u"[]{}~<>@");
+        // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
+        if (id >= 0 && id < m_wordCount && !text.trimmed().isEmpty())
+            m_content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
+        else
+            m_content += text;
     }
-
-    QString finish()
+    void space() override { m_content += u' '; }
+    void indent() override { m_content += u'\t'; }
+    void lineEnds() override
     {
         // Blanks at the start of a line would be read as its indentation.
         if (m_content.startsWith(u' ') || m_content.startsWith(u'\t'))
             m_content.prepend(u'\\');
         if (m_indent == 0)
-            return m_content.isEmpty() ? QStringLiteral("\t[m0][/m]") : u'\t' + m_content;
-        return QStringLiteral("\t[m%1]").arg(m_indent) + m_content + QStringLiteral("[/m]");
+            m_line = m_content.isEmpty() ? QStringLiteral("\t[m0][/m]") : u'\t' + m_content;
+        else
+            m_line = QStringLiteral("\t[m%1]").arg(m_indent) + m_content + QStringLiteral("[/m]");
+        m_finished(m_line);
     }
 
 private:
     int32_t m_wordCount;
+    std::function<void(const QString &)> m_finished;
     int m_indent = 0;
-    bool m_opened = false;
     QString m_content;
+    QString m_line;
 };
 
 } // namespace
 
-QByteArray exportDsl(const WordBase &fields, QStringList &notes)
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress)
 {
     const TDictionary &dictionary = fields.FDictionary;
 
@@ -128,8 +115,11 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
     add(QString());
     int unused = 0;
     int emptyCaptions = 0;
-    BodyLine body(dictionary.WordCount());
+    BodyLine body(dictionary.WordCount(), add);
+    const CardWalk walk(dictionary);
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
         QStringList headwords;
         for (const TDictWord *w : cardHeadwords(dictionary, d)) {
             const QString line = headwordLine(w->Caption());
@@ -144,21 +134,11 @@ QByteArray exportDsl(const WordBase &fields, QStringList &notes)
         }
         for (const QString &headword : headwords)
             add(headword);
-        dictionary.GetDescription(d)->forEachElement({[&](uint8_t) { body.start(); },
-                                                      [&](const TDescriptionElement &e) { body.add(e); },
-                                                      [&](bool) { add(body.finish()); }});
+        walk.walk(d, body);
         add(QString());
     }
 
-    int guideRows = 0;
-    for (const StringList *guide : {&fields.FSmileys, &fields.FAcronyms, &fields.FUsers, &fields.FExtensions})
-        guideRows += int(guide->count());
-    notes += QStringLiteral("the guide tables (%1 rows), %2 anecdotes, %3 banners and %4 refused words are not "
-                            "part of DSL: left out")
-                 .arg(guideRows)
-                 .arg(fields.FAnecdotes.size())
-                 .arg(fields.FBanners.size())
-                 .arg(fields.FRefusedWords.count());
+    noteLeftOut(fields, QStringLiteral("DSL"), notes);
     if (unused > 0)
         notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
     if (emptyCaptions > 0)

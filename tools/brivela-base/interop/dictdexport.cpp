@@ -1,0 +1,158 @@
+#include "interop/dictdexport.h"
+
+#include "interop/cardtext.h"
+#include "interop/dictzip.h"
+#include "wordbase/wordbase.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace {
+
+struct IndexEntry {
+    QByteArray key;
+    QByteArray name; // the headword as written; empty when the key is it
+    uint64_t offset;
+    uint64_t size;
+};
+
+} // namespace
+
+QByteArray dictdNumber(uint64_t value)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    do {
+        out.prepend(kDigits[value & 63]);
+        value >>= 6;
+    } while (value > 0);
+    return out;
+}
+
+QString dictdKey(const QString &name)
+{
+    QString key;
+    for (const char32_t c : name.toUcs4()) {
+        if (QChar::isSpace(c))
+            key += QChar(u' ');
+        else if (QChar::isLetterOrNumber(c))
+            key += QString::fromUcs4(std::array<char32_t, 1> {QChar::toLower(c)}.data(), 1);
+    }
+    return key;
+}
+
+QString dictdText(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c == u'{')
+            c = u'(';
+        else if (c == u'}')
+            c = u')';
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            c = u' ';
+    }
+    return out;
+}
+
+QString dictdLink(const QString &text, const QString &target)
+{
+    const QString shown = dictdText(text);
+    if (target.isEmpty() || shown.trimmed().isEmpty())
+        return shown;
+    if (shown.trimmed().compare(target, Qt::CaseInsensitive) == 0)
+        return u'{' + shown + u'}';
+    return shown + QStringLiteral(" ({") + dictdText(target) + QStringLiteral("})");
+}
+
+ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
+{
+    const TDictionary &dictionary = base.FDictionary;
+    const CardWalk walk(dictionary);
+    const CardStyle style {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
+
+    DictzipWriter dict;
+    std::vector<IndexEntry> entries;
+    const auto add = [&](const QByteArray &key, const QByteArray &name, const QByteArray &text) {
+        entries.push_back({key, name, uint64_t(dict.size()), uint64_t(text.size())});
+        dict.append(text);
+    };
+    // What dictd shows for SHOW DB, SHOW INFO and its clients' database lists.
+    // The flag entries are looked up as written, the others as search keys.
+    add("00-database-utf8", QByteArray(), "00-database-utf8\n");
+    add("00databaseshort", "00-database-short", "00-database-short\n    Brivela: Russian computer slang\n");
+    add("00databaseurl", "00-database-url", "00-database-url\n    https://quennic.example/\n");
+    add("00databaseinfo", "00-database-info",
+        QStringLiteral("00-database-info\n    Brivela, edition %1: a dictionary of Russian computer slang.\n"
+                       "    Written by brivela-base export-dictd from the word base. Its guides,\n"
+                       "    anecdotes and banners are not part of this database.\n")
+            .arg(base.FEdition)
+            .toUtf8());
+
+    ExportedFiles result;
+    int unused = 0;
+    int unnamed = 0;
+    int unsearchable = 0;
+    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
+        unnamed += walk.unnamedHeadwords(d);
+        const std::vector<CardHeadword> headwords = walk.headwords(d);
+        if (headwords.empty()) {
+            ++unused;
+            continue;
+        }
+        const QByteArray article = cardText(walk, d, headwords, style).toUtf8();
+        const uint64_t offset = uint64_t(dict.size());
+        dict.append(article);
+        for (const CardHeadword &h : headwords) {
+            const QString key = dictdKey(h.name);
+            if (key.trimmed().isEmpty()) {
+                ++unsearchable;
+                continue;
+            }
+            entries.push_back(
+                {key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, uint64_t(article.size())});
+        }
+    }
+    // Letters dictd's lev strategy tries in place of each letter; without
+    // them it tries ASCII letters only. In code point order, which is the
+    // order of their UTF-8 bytes.
+    std::set<char32_t> letters;
+    for (const IndexEntry &e : entries)
+        for (const char32_t c : QString::fromUtf8(e.key).toUcs4())
+            if (c != U' ')
+                letters.insert(c);
+    const std::vector<char32_t> alphabetCodes(letters.begin(), letters.end());
+    const QByteArray alphabet = QString::fromUcs4(alphabetCodes.data(), alphabetCodes.size()).toUtf8() + '\n';
+    entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
+    dict.append(alphabet);
+    // Byte order of the keys, as dictd's search compares them; equal keys by name, then card order.
+    std::stable_sort(entries.begin(), entries.end(), [](const IndexEntry &a, const IndexEntry &b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.name < b.name;
+    });
+    QByteArray index;
+    for (const IndexEntry &e : entries) {
+        index += e.key + '\t' + dictdNumber(e.offset) + '\t' + dictdNumber(e.size);
+        if (!e.name.isEmpty())
+            index += '\t' + e.name;
+        index += '\n';
+    }
+
+    result.files.emplace_back(QStringLiteral("brivela.index"), index);
+    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
+    noteLeftOut(base, QStringLiteral("the dictd database"), result.notes);
+    if (unused > 0)
+        result.notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
+    if (unnamed > 0)
+        result.notes += QStringLiteral("%1 headwords with an empty caption: left out").arg(unnamed);
+    if (unsearchable > 0)
+        result.notes += QStringLiteral("%1 headwords without a letter or digit, which dictd cannot look up: left out")
+                            .arg(unsearchable);
+    return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+
+#include <vector>
+
+// The dictzip form of a file (.dict.dz), read by dictd, sdcv and every
+// StarDict reader: gzip whose deflate stream is flushed every chunk, with the
+// chunks' compressed sizes in a "RA" extra field so that a reader inflates
+// only the chunk it needs. Written here with zlib so that the bytes are the
+// same on every machine: the header's time is 0 and its system byte fixed.
+QByteArray dictzipped(const QByteArray &data);
+
+// The same, written as the text comes: each chunk is deflated on a thread of
+// its own as soon as it is full, while the caller goes on making text.
+class DictzipWriter
+{
+public:
+    DictzipWriter();
+    ~DictzipWriter();
+    DictzipWriter(const DictzipWriter &) = delete;
+    DictzipWriter &operator=(const DictzipWriter &) = delete;
+
+    void append(QByteArrayView text);
+    // How much text has been appended: the offset of the next piece.
+    qint64 size() const { return m_size; }
+    // The whole .dict.dz. Throws when the text does not fit the format.
+    QByteArray finish();
+
+private:
+    void startChunk();
+
+    QByteArray m_pending; // the text of the chunk being filled
+    qint64 m_size = 0;
+    unsigned long m_crc;
+    std::vector<QFuture<QByteArray>> m_parts;
+};
+
+// The uncompressed size dictzip gives each chunk: small enough that a chunk
+// that does not compress still fits the extra field's 16-bit sizes.
+inline constexpr int DictzipChunk = 58315;

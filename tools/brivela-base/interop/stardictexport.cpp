@@ -1,0 +1,213 @@
+#include "interop/stardictexport.h"
+
+#include "interop/cardtext.h"
+#include "interop/dictzip.h"
+#include "wordbase/wordbase.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+// StarDict's readers refuse an index word of 256 bytes or more.
+constexpr qsizetype kMaxWordBytes = 255;
+
+// The date line of the .ifo: fixed, so that an export gives the same bytes
+// whenever it runs; the edition is in the description.
+const QString kIfoDate = QStringLiteral("2026.01.01");
+
+int asciiLower(uchar c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// A name within the index's limit, cut at a character boundary.
+QByteArray indexWord(const QString &name, int &cut)
+{
+    QByteArray word = name.toUtf8();
+    if (word.size() <= kMaxWordBytes)
+        return word;
+    ++cut;
+    qsizetype end = kMaxWordBytes;
+    while (end > 0 && (uchar(word[end]) & 0xC0) == 0x80)
+        --end;
+    return word.left(end);
+}
+
+struct Entry {
+    QByteArray word;
+    qsizetype order; // card order, so that equal words keep it
+    uint32_t target; // .idx: offset into .dict; .syn: the card's index entry
+    uint32_t size;
+};
+
+void sortEntries(std::vector<Entry> &entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (starDictLess(a.word, b.word))
+            return true;
+        if (starDictLess(b.word, a.word))
+            return false;
+        return a.order < b.order;
+    });
+}
+
+void putBe32(QByteArray &out, uint32_t v)
+{
+    char bytes[4];
+    qToBigEndian(v, bytes);
+    out.append(bytes, 4);
+}
+
+QString yoToYe(const QString &name) { return QString(name).replace(u'ё', u'е').replace(u'Ё', u'Е'); }
+
+} // namespace
+
+bool starDictLess(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ca = asciiLower(uchar(a[i]));
+        const int cb = asciiLower(uchar(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return uchar(x) < uchar(y); });
+}
+
+QString starDictText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>')
+            out += QStringLiteral("&gt;");
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            out += u' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString starDictLink(const QString &text, const QString &target)
+{
+    if (target.isEmpty())
+        return starDictText(text);
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    QString out = QStringLiteral("<a href=\"bword://");
+    out.reserve(out.size() + 3 * target.size() + text.size() + 8);
+    for (const QChar c : target) {
+        const char16_t u = c.unicode();
+        const bool plain = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                           || u == '-' || u == '.' || u == '_' || u == '~';
+        if (plain) {
+            out += c;
+        } else {
+            out += u'%';
+            out += QChar(kHex[u >> 4]);
+            out += QChar(kHex[u & 15]);
+        }
+    }
+    out += QStringLiteral("\">");
+    out += starDictText(text);
+    out += QStringLiteral("</a>");
+    return out;
+}
+
+ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progress)
+{
+    const TDictionary &dictionary = base.FDictionary;
+    const CardWalk walk(dictionary);
+    // Runs of blanks would fold into one in HTML: every blank after the first is a no-break space.
+    const CardStyle style {starDictText, starDictLink, QStringLiteral(" "), QStringLiteral("&#160;&#160;&#160;&#160;"),
+                           QStringLiteral("<br>")};
+
+    ExportedFiles result;
+    DictzipWriter dict;
+    std::vector<Entry> words;
+    std::vector<Entry> synonyms;
+    int unused = 0;
+    int unnamed = 0;
+    int cut = 0;
+    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, dictionary.DescCount());
+        unnamed += walk.unnamedHeadwords(d);
+        const std::vector<CardHeadword> headwords = walk.headwords(d);
+        if (headwords.empty()) {
+            ++unused;
+            continue;
+        }
+        QString html = cardText(walk, d, headwords, style);
+        html.replace(QStringLiteral("  "), QStringLiteral(" &#160;"))
+            .replace(QStringLiteral("<br> "), QStringLiteral("<br>&#160;"));
+        const QByteArray article = html.toUtf8();
+        const uint32_t card = uint32_t(words.size());
+        words.push_back(
+            {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(dict.size()), uint32_t(article.size())});
+        dict.append(article);
+        QStringList others;
+        for (size_t i = 0; i < headwords.size(); ++i) {
+            if (i > 0)
+                others += headwords[i].name;
+            const QString ye = yoToYe(headwords[i].name);
+            if (ye != headwords[i].name)
+                others += ye;
+        }
+        others.removeDuplicates();
+        others.removeAll(headwords.front().name);
+        for (const QString &other : others)
+            synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
+    }
+    if (dict.size() > 0xFFFFFFFFLL)
+        throw std::length_error("the articles exceed StarDict's 4 GB");
+
+    // The .syn points at the position of its card's word in the sorted .idx.
+    sortEntries(words);
+    std::vector<uint32_t> position(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        position[size_t(words[i].order)] = uint32_t(i);
+    QByteArray idx;
+    for (const Entry &e : words) {
+        idx += e.word;
+        idx += '\0';
+        putBe32(idx, e.target);
+        putBe32(idx, e.size);
+    }
+    sortEntries(synonyms);
+    QByteArray syn;
+    for (const Entry &e : synonyms) {
+        syn += e.word;
+        syn += '\0';
+        putBe32(syn, position[e.target]);
+    }
+
+    QString ifo = QStringLiteral("StarDict's dict ifo file\nversion=2.4.2\n");
+    ifo += QStringLiteral("bookname=Brivela\n");
+    ifo += QStringLiteral("wordcount=%1\n").arg(words.size());
+    ifo += QStringLiteral("synwordcount=%1\n").arg(synonyms.size());
+    ifo += QStringLiteral("idxfilesize=%1\n").arg(idx.size());
+    ifo += QStringLiteral("description=Russian computer slang, edition %1.\n").arg(base.FEdition);
+    ifo += QStringLiteral("date=%1\n").arg(kIfoDate);
+    ifo += QStringLiteral("sametypesequence=h\n");
+
+    result.files.emplace_back(QStringLiteral("brivela.ifo"), ifo.toUtf8());
+    result.files.emplace_back(QStringLiteral("brivela.idx"), idx);
+    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
+    result.files.emplace_back(QStringLiteral("brivela.syn"), syn);
+
+    noteLeftOut(base, QStringLiteral("StarDict"), result.notes);
+    if (unused > 0)
+        result.notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
+    if (unnamed > 0)
+        result.notes += QStringLiteral("%1 headwords with an empty caption: left out").arg(unnamed);
+    if (cut > 0)
+        result.notes += QStringLiteral("%1 headwords longer than StarDict's 255 bytes: cut short").arg(cut);
+    return result;
+}
