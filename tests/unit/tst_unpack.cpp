@@ -232,13 +232,26 @@ void TestUnpack::roundTrip()
     const QString src = temp.filePath("src");
     const QString out = temp.filePath("out.dat");
 
+    // Progress only ever moves forward, against one total, and ends at it.
+    QList<QPair<qint64, qint64>> unpacked, built;
+    const auto into = [](QList<QPair<qint64, qint64>> &steps) {
+        return [&steps](qint64 done, qint64 total) { steps.append({done, total}); };
+    };
     try {
-        unpackToFolder(file, src);
-        buildWordBase(src, out);
+        unpackToFolder(file, src, into(unpacked));
+        buildWordBase(src, out, nullptr, into(built));
     } catch (const SourceError &e) {
         QFAIL(qPrintable(e.text()));
     } catch (const LoadError &e) {
         QFAIL(qPrintable(e.message()));
+    }
+    for (const auto *steps : {&unpacked, &built}) {
+        for (qsizetype i = 1; i < steps->size(); ++i) {
+            QVERIFY(steps->at(i).first >= steps->at(i - 1).first);
+            QCOMPARE(steps->at(i).second, steps->at(0).second);
+        }
+        if (!steps->isEmpty())
+            QCOMPARE(steps->last().first, steps->last().second);
     }
     const QByteArray rebuilt = readFile(out);
     if (rebuilt != file) {

@@ -11,7 +11,11 @@ int runBuild(const QStringList &args)
         return ExitUsage;
     try {
         QString summary;
-        buildWordBase(parsed->positional.at(0), parsed->output, &summary);
+        {
+            Progress progress(QStringLiteral("build"));
+            buildWordBase(parsed->positional.at(0), parsed->output, &summary,
+                          [&](qint64 done, qint64 total) { progress.update(done, total); });
+        }
         printOut(QStringLiteral("%1: %2\n").arg(parsed->output, summary));
     } catch (const SourceError &e) {
         printErr(e.text() + u'\n');

@@ -5,6 +5,7 @@
 #include "searchorder.h"
 #include "wordbase/wordbase.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -82,15 +83,25 @@ CardCompiler::CardCompiler(QString dir, QStringList files)
     m_writer.reserveDescriptionCount(); // the count is known once every card is read
 }
 
-QByteArray CardCompiler::compile(const QString &dir, const QStringList &files)
+QByteArray CardCompiler::compile(const QString &dir, const QStringList &files, const ProgressReport &progress)
 {
-    return CardCompiler(dir, files).run();
+    return CardCompiler(dir, files).run(progress);
 }
 
-QByteArray CardCompiler::run()
+QByteArray CardCompiler::run(const ProgressReport &progress)
 {
-    for (qsizetype f = 0; f < m_files.size(); ++f)
+    qint64 total = 0;
+    if (progress)
+        for (const QString &file : m_files)
+            total += QFileInfo(file).size();
+    qint64 done = 0;
+    for (qsizetype f = 0; f < m_files.size(); ++f) {
         parseFile(int32_t(f));
+        if (progress) {
+            done += QFileInfo(m_files.at(f)).size();
+            progress(done, total);
+        }
+    }
     m_writer.fillDescriptionCount(m_descriptions);
 
     const std::vector<int32_t> sourceOf = numberHeadwords();

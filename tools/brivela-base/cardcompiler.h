@@ -2,6 +2,7 @@
 
 #include "arena.h"
 #include "dict/sectionwriter.h"
+#include "progressreport.h"
 #include "sourcetext.h"
 
 #include <QByteArray>
@@ -22,7 +23,8 @@ public:
     // The dictionary section of the word files `files`, their cards numbered
     // in this order. Throws SourceError at the first fault; `dir` is the
     // folder named by a fault of the whole, a section too large.
-    static QByteArray compile(const QString &dir, const QStringList &files);
+    // `progress` is told the bytes of word files compiled so far.
+    static QByteArray compile(const QString &dir, const QStringList &files, const ProgressReport &progress = {});
 
 private:
     CardCompiler(QString dir, QStringList files);
@@ -30,7 +32,7 @@ private:
     CardCompiler(const CardCompiler &) = delete;
     CardCompiler &operator=(const CardCompiler &) = delete;
 
-    QByteArray run();
+    QByteArray run(const ProgressReport &progress);
 
     // Where a headword, a link or a card stands, kept for a fault found after its
     // line was read: the word file by its index, the line and the UTF-16 index in

@@ -40,7 +40,10 @@ QStringList cardFiles(const QString &dir)
     return paths;
 }
 
-QByteArray compileWords(const QString &dir) { return CardCompiler::compile(dir, cardFiles(dir)); }
+QByteArray compileWords(const QString &dir, const ProgressReport &progress)
+{
+    return CardCompiler::compile(dir, cardFiles(dir), progress);
+}
 
 struct KeyValue {
     QString key;
@@ -307,14 +310,14 @@ std::vector<QByteArray> compileAnecdotes(const QString &file, const SourceLines 
     return reader.finish();
 }
 
-RawWordBase compileSource(const QString &dir)
+RawWordBase compileSource(const QString &dir, const ProgressReport &progress)
 {
     if (!QFileInfo(dir).isDir())
         fail(wholeFile(dir), QStringLiteral("not a folder"));
     const Manifest manifest = readManifest(dir);
     RawWordBase base;
     base.edition = manifest.edition;
-    base.dictionary = compileWords(dir);
+    base.dictionary = compileWords(dir, progress);
     for (size_t g = 0; g < base.guides.size(); ++g)
         base.guides[g] = listText(dir, manifest, SourceLayout::GuideKeys[g], SourceLayout::GuideFiles[g]);
     const QString anecdotes = QDir(dir).filePath(SourceLayout::Anecdotes);
@@ -327,9 +330,9 @@ RawWordBase compileSource(const QString &dir)
     return base;
 }
 
-QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *summary)
+QByteArray buildWordBase(const QString &dir, const QString &outFile, QString *summary, const ProgressReport &progress)
 {
-    const QByteArray payload = writePayload(compileSource(dir));
+    const QByteArray payload = writePayload(compileSource(dir, progress));
     // The builder's own output must load; a failure here is a fault of the builder.
     if (payload.size() + container::MacBytes > MaxWordBaseSize)
         fail(wholeFile(dir), QStringLiteral("the compiled word base is %1").arg(tooLargeForAWordBase()));

@@ -14,7 +14,9 @@ int runUnpack(const QStringList &args)
         const auto unpacked = loadOrFail(
             path,
             [&] {
-                unpackToFolder(readWordBaseFile(path), parsed->output);
+                Progress progress(QStringLiteral("unpack"));
+                unpackToFolder(readWordBaseFile(path), parsed->output,
+                               [&](qint64 done, qint64 total) { progress.update(done, total); });
                 return true;
             },
             true);

@@ -112,7 +112,7 @@ public:
     // than holding the text of every card at once. A run is the cards whose
     // first headword has one letter (a card without headwords joins the run
     // before it); past kMaxCardFiles runs, all cards go into one file.
-    void write(const SourceSink &sink) const
+    void write(const SourceSink &sink, const ProgressReport &progress) const
     {
         int runs = 0;
         int letter = kNoRun;
@@ -142,6 +142,8 @@ public:
                 if (text.size() >= kPiece)
                     sink(file, std::exchange(text, {}));
             });
+            if (progress)
+                progress(d + 1, m_dictionary.DescCount());
         }
         if (!file.isEmpty())
             sink(file, text);
@@ -326,7 +328,8 @@ namespace {
 
 // The source files of a loaded word base, each handed to `sink`; `raw` is
 // the payload as stored, but for its dictionary section.
-void writeSources(const WordBase &loaded, const RawWordBase &raw, const SourceSink &sink)
+void writeSources(const WordBase &loaded, const RawWordBase &raw, const SourceSink &sink,
+                  const ProgressReport &progress = {})
 {
     QStringList manifest {QStringLiteral("edition = %1").arg(raw.edition)};
     auto listText = [&](const QByteArray &bytes, const QString &key, const QString &relative) {
@@ -363,7 +366,7 @@ void writeSources(const WordBase &loaded, const RawWordBase &raw, const SourceSi
     }
     sink(SourceLayout::Banners, joinSourceLines(banners));
 
-    CardWriter(loaded.FDictionary).write(sink);
+    CardWriter(loaded.FDictionary).write(sink, progress);
 }
 
 // Loads a payload, keeping every field as stored but the dictionary section
@@ -386,8 +389,17 @@ SourceFiles unpackWordBase(const QByteArray &file)
     return files;
 }
 
-void unpackToFolder(QByteArray file, const QString &dir)
+void unpackToFolder(QByteArray file, const QString &dir, const ProgressReport &progress)
 {
+    // Writing the cards is the first half of the work, building them again the second.
+    const auto half = [&](int which) -> ProgressReport {
+        if (!progress)
+            return {};
+        return [&progress, which](qint64 done, qint64 total) {
+            if (total > 0)
+                progress(which * 1000 + done * 1000 / total, 2000);
+        };
+    };
     // Deciphered once: the folder is written from it and checked against it.
     QByteArray payload = container::openPayload(file);
     file = QByteArray();
@@ -410,16 +422,17 @@ void unpackToFolder(QByteArray file, const QString &dir)
     // Each file is written as it is made; the model is let go of before the
     // build below reads the files back.
     const QDir into(staging.path());
-    writeSources(*loaded, *raw, [&](const QString &relative, QByteArrayView bytes) {
-        writeSourceFile(into, relative, bytes, QIODevice::Append);
-    });
+    writeSources(
+        *loaded, *raw,
+        [&](const QString &relative, QByteArrayView bytes) { writeSourceFile(into, relative, bytes, QIODevice::Append); },
+        half(0));
     loaded.reset();
     raw.reset();
 
     // The promise of unpack: building the folder gives the same payload.
     QByteArray rebuilt;
     try {
-        rebuilt = writePayload(compileSource(staging.path()));
+        rebuilt = writePayload(compileSource(staging.path(), half(1)));
     } catch (const SourceError &e) {
         throw SourceError(dir, 0, 0,
                           QStringLiteral("internal error: the unpacked folder does not build: %1").arg(e.text()));

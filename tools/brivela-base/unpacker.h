@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progressreport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,4 +33,6 @@ SourceFiles unpackWordBase(const QByteArray &file);
 // be empty. The folder is written beside `dir` first and is moved into place
 // only after it has been built again and gave the same payload. Throws
 // LoadError for a file that does not load, SourceError for anything else.
-void unpackToFolder(QByteArray file, const QString &dir);
+// `progress` is told the cards written, then the word files built again, as
+// two halves of one whole.
+void unpackToFolder(QByteArray file, const QString &dir, const ProgressReport &progress = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progressreport.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,6 @@ struct ExportedFiles {
     QStringList notes;
 };
 
-// Told how much of a long piece of work is done: cards written by an export,
-// characters read by an import.
-using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 
 // The notes every export makes about what no dictionary format holds.
 struct WordBase;
