@@ -141,6 +141,23 @@ int CardWalk::unnamedHeadwords(int32_t description) const
         std::count_if(users.begin(), users.end(), [](const TDictWord *w) { return headwordName(*w).isEmpty(); }));
 }
 
+CardWalk::LeftOut CardWalk::forEachCard(
+    const ProgressReport &progress, const std::function<void(int32_t, const std::vector<CardHeadword> &)> &visit) const
+{
+    LeftOut left;
+    for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
+        if (progress)
+            progress(d, m_dictionary.DescCount());
+        left.unnamed += unnamedHeadwords(d);
+        const std::vector<CardHeadword> named = headwords(d);
+        if (named.empty())
+            ++left.unused;
+        else
+            visit(d, named);
+    }
+    return left;
+}
+
 const QString &CardWalk::nameOf(int32_t wordId) const
 {
     static const QString none;

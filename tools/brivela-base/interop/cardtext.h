@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progressreport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +61,17 @@ public:
     const QString &nameOf(int32_t wordId) const;
     // Visits the lines of the description of card `description`.
     void walk(int32_t description, CardVisitor &visitor) const;
+
+    // What a pass over every card left out: cards no named headword uses,
+    // and headwords without a name.
+    struct LeftOut {
+        int unused = 0;
+        int unnamed = 0;
+    };
+    // Calls visit(card, its named headwords) for every card that has one, in
+    // card order, telling `progress` the cards passed.
+    LeftOut forEachCard(const ProgressReport &progress,
+                        const std::function<void(int32_t, const std::vector<CardHeadword> &)> &visit) const;
 
 private:
     const TDictionary &m_dictionary;

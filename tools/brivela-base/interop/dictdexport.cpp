@@ -93,18 +93,8 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
             .toUtf8());
 
     ExportedFiles result;
-    int unused = 0;
-    int unnamed = 0;
     int unsearchable = 0;
-    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
-        if (progress)
-            progress(d, dictionary.DescCount());
-        unnamed += walk.unnamedHeadwords(d);
-        const std::vector<CardHeadword> headwords = walk.headwords(d);
-        if (headwords.empty()) {
-            ++unused;
-            continue;
-        }
+    const auto [unused, unnamed] = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
         const QByteArray article = cardText(walk, d, headwords, style).toUtf8();
         const uint64_t offset = uint64_t(dict.size());
         dict.append(article);
@@ -117,7 +107,7 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
             entries.push_back(
                 {key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, uint64_t(article.size())});
         }
-    }
+    });
     // Letters dictd's lev strategy tries in place of each letter; without
     // them it tries ASCII letters only. In code point order, which is the
     // order of their UTF-8 bytes.

@@ -132,18 +132,8 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     DictzipWriter dict;
     std::vector<Entry> words;
     std::vector<Entry> synonyms;
-    int unused = 0;
-    int unnamed = 0;
     int cut = 0;
-    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
-        if (progress)
-            progress(d, dictionary.DescCount());
-        unnamed += walk.unnamedHeadwords(d);
-        const std::vector<CardHeadword> headwords = walk.headwords(d);
-        if (headwords.empty()) {
-            ++unused;
-            continue;
-        }
+    const auto [unused, unnamed] = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
         QString html = cardText(walk, d, headwords, style);
         html.replace(QStringLiteral("  "), QStringLiteral(" &#160;"))
             .replace(QStringLiteral("<br> "), QStringLiteral("<br>&#160;"));
@@ -164,7 +154,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
         others.removeAll(headwords.front().name);
         for (const QString &other : others)
             synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
-    }
+    });
     if (dict.size() > 0xFFFFFFFFLL)
         throw std::length_error("the articles exceed StarDict's 4 GB");
 
