@@ -573,12 +573,12 @@ std::vector<uint32_t> TextIndex::Data::formsOf(const QueryWord &word) const
         // Longer stems that it begins.
         const auto [first, last] = stems.prefixRange(stem);
         for (uint32_t s = first; s < last; ++s)
-            if (stems.at(s).size() - stem.size() <= kMeetPrefixTail)
+            if (stemsMeetIn(stem, stems.at(s)))
                 meeting.push_back(s);
         // Shorter stems that begin it.
         const qsizetype shortest = std::max(kMeetPrefixLength, stem.size() - kMeetPrefixTail);
         for (qsizetype length = shortest; length < stem.size(); ++length)
-            if (const auto s = stems.find(stem.first(length)))
+            if (const auto s = stems.find(stem.first(length)); s && stemsMeetIn(stem, stems.at(*s)))
                 meeting.push_back(*s);
     }
     // Stems one edit apart, among those that begin alike.
