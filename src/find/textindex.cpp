@@ -381,15 +381,17 @@ TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::m
     // an id in it.
     std::vector<CardStretch> stretches(static_cast<size_t>(threads));
     {
-        std::vector<std::future<void>> reading;
-        for (int t = 0; t < threads; ++t) {
+        const auto read = [&](int t) {
             const auto first = int32_t(int64_t(count) * t / threads),
                        last = int32_t(int64_t(count) * (t + 1) / threads);
-            const std::span<Card> cards = std::span(d->cards).subspan(size_t(first), size_t(last - first));
-            reading.push_back(std::async(std::launch::async, [&, t, first, last, cards] {
-                readCards(dictionary, first, last, cards, stretches[size_t(t)]);
-            }));
-        }
+            readCards(dictionary, first, last, std::span(d->cards).subspan(size_t(first), size_t(last - first)),
+                      stretches[size_t(t)]);
+        };
+        // The last stretch on this thread.
+        std::vector<std::future<void>> reading;
+        for (int t = 0; t + 1 < threads; ++t)
+            reading.push_back(std::async(std::launch::async, read, t));
+        read(threads - 1);
         for (auto &r : reading)
             r.get();
     }
