@@ -230,9 +230,12 @@ void TWordDescription::forEachElement(const ElementVisitor &visit) const
     }
     // Each element lives only while it is visited, on the stack, its text a
     // view of the dictionary's bytes.
-    ByteReader reader(storedBytes());
-    do {
-        readLine(reader, visit.lineStarts, [&](ElementKind kind, QByteArrayView text, int32_t wordId) {
+    struct Elements : PieceVisitor {
+        const ElementVisitor &visit;
+        explicit Elements(const ElementVisitor &v) : visit(v) { }
+        void lineStarts(uint8_t justify) override { visit.lineStarts(justify); }
+        void piece(ElementKind kind, QByteArrayView text, int32_t wordId) override
+        {
             switch (kind) {
             case ElementKind::Indent:
                 visit.element(TIdentElement());
@@ -247,7 +250,41 @@ void TWordDescription::forEachElement(const ElementVisitor &visit) const
                 visit.element(TTextElement(sharedText(text)));
                 break;
             }
-        });
+        }
+        void lineEnds(bool last) override { visit.lineEnds(last); }
+    } elements(visit);
+    forEachPiece(elements);
+}
+
+void TWordDescription::forEachPiece(PieceVisitor &visit) const
+{
+    if (!FStored || (FParts && FParts->linesBuilt)) {
+        const Lines &all = lines();
+        for (size_t l = 0; l < all.size(); ++l) {
+            visit.lineStarts(all[l]->Justify());
+            for (const auto &e : all[l]->elements()) {
+                switch (e->kind()) {
+                case ElementKind::Indent:
+                case ElementKind::Space:
+                    visit.piece(e->kind(), QByteArrayView(), 0);
+                    break;
+                case ElementKind::Link:
+                    visit.piece(ElementKind::Link, linkOf(*e).Text(), linkOf(*e).WordId());
+                    break;
+                case ElementKind::Text:
+                    visit.piece(ElementKind::Text, textOf(*e).Text(), 0);
+                    break;
+                }
+            }
+            visit.lineEnds(l + 1 == all.size());
+        }
+        return;
+    }
+    ByteReader reader(storedBytes());
+    do {
+        readLine(
+            reader, [&](uint8_t justify) { visit.lineStarts(justify); },
+            [&](ElementKind kind, QByteArrayView text, int32_t wordId) { visit.piece(kind, text, wordId); });
         visit.lineEnds(reader.atEnd());
     } while (!reader.atEnd());
 }
