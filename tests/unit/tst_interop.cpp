@@ -4,6 +4,7 @@
 #include "dict/dictionary.h"
 #include "interop/cardtext.h"
 #include "interop/dictdexport.h"
+#include "interop/dictzip.h"
 #include "interop/stardictexport.h"
 #include "processrunner.h"
 #include "text/cp1251.h"
@@ -40,14 +41,13 @@ struct Card {
 std::vector<Card> cardsOf(const TDictionary &dictionary)
 {
     const CardWalk walk(dictionary);
-    const CardStyle dictd {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
     std::vector<Card> cards;
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         Card card {walk.headwords(d), {}, {}};
         if (card.headwords.empty())
             continue;
-        card.plain = cardText(walk, d, card.headwords, plainStyle());
-        card.dictd = cardText(walk, d, card.headwords, dictd);
+        card.plain = QString::fromUtf8(cardText(walk, d, card.headwords, plainFormat()));
+        card.dictd = QString::fromUtf8(cardText(walk, d, card.headwords, dictdFormat()));
         cards.push_back(std::move(card));
     }
     return cards;
@@ -63,6 +63,17 @@ QString trimmedLines(const QString &text)
 }
 
 QString yoToYe(QString name) { return name.replace(u'ё', u'е').replace(u'Ё', u'Е'); }
+
+// A run of text, or a link when `target` is given, as a format writes it from Windows-1251.
+QString written(const CardFormat &format, const QString &text, const QString &target = QString())
+{
+    QByteArray out = "kept:"; // what is already there stays
+    if (target.isNull())
+        format.text(out, toCp1251(text));
+    else
+        format.link(out, toCp1251(text), toCp1251(target));
+    return out.startsWith("kept:") ? QString::fromUtf8(out.sliced(5)) : QStringLiteral("<lost what was there>");
+}
 
 // A port of 127.0.0.1 that nothing listens on at the moment asked.
 quint16 freePort()
@@ -83,6 +94,9 @@ private slots:
     void initTestCase();
     void escaping_data();
     void escaping();
+    void keptBlanks_data();
+    void keptBlanks();
+    void dictzipWrittenInPlace();
     void starDictOrder_data();
     void starDictOrder();
     void dictdNumbers_data();
@@ -179,6 +193,22 @@ void TestInterop::escaping_data()
                            << "<a href=\"bword://TCP%2FIP\">TCP/IP</a>"
                            << "TCP/IP"
                            << "{TCP/IP}";
+    QTest::newRow("blanks around a link naming its headword") << "Ре|бут"
+                                                              << "\u00A0ребут\t"
+                                                              << "Ребут"
+                                                              << "ребут"
+                                                              << "\u00A0ребут "
+                                                              << "<a href=\"bword://Ребут\">\u00A0ребут </a>"
+                                                              << "\u00A0ребут "
+                                                              << "{\u00A0ребут }";
+    QTest::newRow("a link of blanks only") << "Пробел"
+                                           << "\x01"
+                                           << "Пробел"
+                                           << "пробел"
+                                           << " "
+                                           << "<a href=\"bword://Пробел\"> </a>"
+                                           << " "
+                                           << " ";
     QTest::newRow("stress and yo") << "Ёл|ка"
                                    << "ёлка"
                                    << "Ёлка"
@@ -207,6 +237,73 @@ void TestInterop::escaping()
     QCOMPARE(::starDictLink(text, name), starDictLink);
     QCOMPARE(::dictdText(text), dictdText);
     QCOMPARE(::dictdLink(text, name), dictdLink);
+    // The exports write the same straight from Windows-1251, byte by byte; a
+    // link to no headword is its text alone.
+    QCOMPARE(written(starDictFormat(), text), starDictText);
+    QCOMPARE(written(starDictFormat(), text, name), starDictLink);
+    QCOMPARE(written(starDictFormat(), text, QStringLiteral("")), starDictText);
+    QCOMPARE(written(dictdFormat(), text), dictdText);
+    QCOMPARE(written(dictdFormat(), text, name), dictdLink);
+    QCOMPARE(written(dictdFormat(), text, QStringLiteral("")), dictdText);
+}
+
+// Blanks of a StarDict article that HTML would fold into one.
+void TestInterop::keptBlanks_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("single blanks stay") << QByteArray("a b<br>c <a href=x>d</a> e") << qsizetype(0)
+                                        << QByteArray("a b<br>c <a href=x>d</a> e");
+    QTest::newRow("two blanks") << QByteArray("a  b") << qsizetype(0) << QByteArray("a &#160;b");
+    QTest::newRow("three blanks") << QByteArray("a   b") << qsizetype(0) << QByteArray("a &#160; b");
+    QTest::newRow("a blank opening a line") << QByteArray("a<br> b") << qsizetype(0) << QByteArray("a<br>&#160;b");
+    QTest::newRow("two blanks opening a line")
+        << QByteArray("a<br>  b") << qsizetype(0) << QByteArray("a<br>&#160;&#160;b");
+    QTest::newRow("a blank at the end") << QByteArray("a<br> ") << qsizetype(0) << QByteArray("a<br>&#160;");
+    QTest::newRow("only from the article on")
+        << QByteArray("x  y<br>a  b") << qsizetype(8) << QByteArray("x  y<br>a &#160;b");
+}
+
+void TestInterop::keptBlanks()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(qsizetype, from);
+    QFETCH(QByteArray, kept);
+    keepBlanks(html, from);
+    QCOMPARE(html, kept);
+}
+
+// Text written straight into the writer's buffer, in pieces that cross the
+// chunks' ends (one larger than two chunks), gives the bytes of the text
+// appended whole, and gzip reads the text back.
+void TestInterop::dictzipWrittenInPlace()
+{
+    QByteArray text;
+    DictzipWriter writer;
+    for (const qsizetype piece : {qsizetype(1000), qsizetype(DictzipChunk - 1000), qsizetype(1), qsizetype(70000),
+                                  qsizetype(3 * DictzipChunk + 17), qsizetype(5)}) {
+        const qsizetype offset = writer.size();
+        QCOMPARE(offset, text.size());
+        QByteArray bytes(piece, Qt::Uninitialized);
+        for (qsizetype i = 0; i < piece; ++i)
+            bytes[i] = "ab \xD0\xB0\n"[(offset + i) * 7 % 6 + (offset + i) / 1000 % 2];
+        writer.buffer() += bytes;
+        writer.written();
+        text += bytes;
+    }
+    const QByteArray dz = writer.finish();
+    QCOMPARE(dz, dictzipped(text));
+
+    const QString file = m_dir.filePath(QStringLiteral("in-place.dict.dz"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(dz) == dz.size());
+    out.close();
+    const ProcessRun check = runProcess(QStringLiteral("dictzip"), {QStringLiteral("-t"), file});
+    QVERIFY2(check.finished && check.exitCode == 0, check.err.constData());
+    const ProcessRun read = runProcess(QStringLiteral("gzip"), {QStringLiteral("-dc"), file});
+    QVERIFY2(read.finished && read.exitCode == 0, read.err.constData());
+    QVERIFY(read.out == text);
 }
 
 void TestInterop::starDictOrder_data()

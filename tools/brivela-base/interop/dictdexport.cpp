@@ -2,6 +2,7 @@
 
 #include "interop/cardtext.h"
 #include "interop/dictzip.h"
+#include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
 #include <QStringView>
@@ -68,11 +69,71 @@ QString dictdLink(const QString &text, const QString &target)
     return shown + QStringLiteral(" ({") + dictdText(target) + QStringLiteral("})");
 }
 
+namespace {
+
+// dictdLink on Windows-1251 bytes: the comparison of the link's text with its
+// headword goes through tables of each character's case-folded form.
+class DictdFormat : public CardFormat
+{
+public:
+    DictdFormat() : CardFormat(dictdText, " ", "    ", "\n")
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString c = fromCp1251(QByteArrayView(&byte, 1));
+            const QChar shown = dictdText(c).at(0);
+            m_blank[size_t(b)] = shown.isSpace();
+            m_shownFolded[size_t(b)] = shown.toCaseFolded().unicode();
+            m_folded[size_t(b)] = c.at(0).toCaseFolded().unicode();
+        }
+    }
+
+    void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const override
+    {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && m_blank[uchar(text[begin])])
+            ++begin;
+        while (end > begin && m_blank[uchar(text[end - 1])])
+            --end;
+        if (target.isEmpty() || begin == end) {
+            this->text(out, text);
+            return;
+        }
+        const QByteArrayView shown = text.sliced(begin, end - begin);
+        const bool named = std::equal(shown.begin(), shown.end(), target.begin(), target.end(),
+                                      [&](char a, char b) { return m_shownFolded[uchar(a)] == m_folded[uchar(b)]; });
+        if (named) {
+            appendBytes(out, "{");
+            this->text(out, text);
+            appendBytes(out, "}");
+        } else {
+            this->text(out, text);
+            appendBytes(out, " ({");
+            this->text(out, target);
+            appendBytes(out, "})");
+        }
+    }
+
+private:
+    std::array<bool, 256> m_blank {}; // in the text as shown
+    std::array<char16_t, 256> m_shownFolded {}; // the text as shown, case-folded
+    std::array<char16_t, 256> m_folded {}; // the headword, case-folded
+};
+
+} // namespace
+
+const CardFormat &dictdFormat()
+{
+    static const DictdFormat format;
+    return format;
+}
+
 ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);
-    const CardStyle style {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
+    const CardFormat &format = dictdFormat();
 
     DictzipWriter dict;
     std::vector<IndexEntry> entries;
@@ -94,20 +155,22 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 
     ExportedFiles result;
     int unsearchable = 0;
-    const auto [unused, unnamed] = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
-        const QByteArray article = cardText(walk, d, headwords, style).toUtf8();
-        const uint64_t offset = uint64_t(dict.size());
-        dict.append(article);
-        for (const CardHeadword &h : headwords) {
-            const QString key = dictdKey(h.name);
-            if (key.trimmed().isEmpty()) {
-                ++unsearchable;
-                continue;
-            }
-            entries.push_back(
-                {key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, uint64_t(article.size())});
-        }
-    });
+    const auto [unused, unnamed]
+        = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
+              // The article is written straight into the text being compressed.
+              const uint64_t offset = uint64_t(dict.size());
+              writeCard(dict.buffer(), walk, d, headwords, format);
+              const uint64_t size = uint64_t(dict.size()) - offset;
+              dict.written();
+              for (const CardHeadword &h : headwords) {
+                  const QString key = dictdKey(h.name);
+                  if (key.trimmed().isEmpty()) {
+                      ++unsearchable;
+                      continue;
+                  }
+                  entries.push_back({key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, size});
+              }
+          });
     // Letters dictd's lev strategy tries in place of each letter; without
     // them it tries ASCII letters only. In code point order, which is the
     // order of their UTF-8 bytes.
