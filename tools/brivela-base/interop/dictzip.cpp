@@ -139,37 +139,41 @@ QByteArray DictzipWriter::finish()
 {
     if (!m_pending.isEmpty() || m_parts.empty())
         startChunk();
-    QByteArray body;
-    std::vector<uint16_t> sizes;
-    unsigned long crc = crc32(0, nullptr, 0);
+    std::vector<Part> parts;
+    parts.reserve(m_parts.size());
+    qsizetype deflatedSize = 0;
     for (QFuture<Part> &future : m_parts) {
-        const Part part = future.result();
-        if (part.deflated.size() > 0xFFFF)
+        parts.push_back(future.result());
+        if (parts.back().deflated.size() > 0xFFFF)
             throw std::runtime_error("a dictzip chunk did not fit its size field");
-        sizes.push_back(uint16_t(part.deflated.size()));
-        body += part.deflated;
-        crc = crc32_combine(crc, part.crc, z_off_t(part.size));
+        deflatedSize += parts.back().deflated.size();
     }
     m_parts.clear();
     // The stream's end, an empty last block, comes after the last chunk and
     // belongs to none: a reader inflating a chunk expects more to follow, as
     // dictzip writes it.
-    body += deflated(QByteArrayView(), Z_FINISH);
+    const QByteArray end = deflated(QByteArrayView(), Z_FINISH);
 
     QByteArray out;
+    out.reserve(22 + 2 * qsizetype(parts.size()) + deflatedSize + end.size() + 8);
     out += "\x1f\x8b\x08\x04"; // gzip, deflate, an extra field follows
     putLe32(out, 0); // no time: the same bytes on every machine
     out += '\x04'; // the fastest compression
     out += '\x03'; // Unix
-    putLe16(out, uint32_t(10 + 2 * sizes.size())); // the extra field's length
+    putLe16(out, uint32_t(10 + 2 * parts.size())); // the extra field's length
     out += "RA";
-    putLe16(out, uint32_t(6 + 2 * sizes.size()));
+    putLe16(out, uint32_t(6 + 2 * parts.size()));
     putLe16(out, 1); // version
     putLe16(out, DictzipChunk);
-    putLe16(out, uint32_t(sizes.size()));
-    for (uint16_t size : sizes)
-        putLe16(out, size);
-    out += body;
+    putLe16(out, uint32_t(parts.size()));
+    for (const Part &part : parts)
+        putLe16(out, uint32_t(part.deflated.size()));
+    unsigned long crc = crc32(0, nullptr, 0);
+    for (const Part &part : parts) {
+        out += part.deflated;
+        crc = crc32_combine(crc, part.crc, z_off_t(part.size));
+    }
+    out += end;
     putLe32(out, uint32_t(crc));
     putLe32(out, uint32_t(m_deflated)); // modulo 2^32, as gzip keeps it
     return out;

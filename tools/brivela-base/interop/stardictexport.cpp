@@ -160,13 +160,14 @@ const CardFormat &starDictFormat()
 
 void keepBlanks(QByteArray &html, qsizetype from)
 {
-    // Most articles have neither: one look at each blank tells.
+    // Most articles have neither. The look at every byte has no branch, so
+    // that it runs over a long article at the speed of the memory.
     const QByteArrayView article = QByteArrayView(html).sliced(from);
-    bool found = false;
-    for (qsizetype i = 0; i < article.size() && !found; ++i) {
-        if (article[i] == ' ')
-            found = (i + 1 < article.size() && article[i + 1] == ' ') || article.first(i).endsWith("<br>");
-    }
+    const auto *a = reinterpret_cast<const uchar *>(article.data());
+    const qsizetype n = article.size();
+    bool found = n >= 2 && a[0] == ' ' && a[1] == ' ';
+    for (qsizetype i = 2; i < n; ++i)
+        found |= (a[i] == ' ') & ((a[i - 1] == ' ') | ((a[i - 1] == '>') & (a[i - 2] == 'r')));
     if (!found)
         return;
     QByteArray kept = article.toByteArray();
