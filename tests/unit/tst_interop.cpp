@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +95,8 @@ private slots:
     void initTestCase();
     void escaping_data();
     void escaping();
+    void exportCommands_data();
+    void exportCommands();
     void keptBlanks_data();
     void keptBlanks();
     void dictzipWrittenInPlace();
@@ -245,6 +248,52 @@ void TestInterop::escaping()
     QCOMPARE(written(dictdFormat(), text), dictdText);
     QCOMPARE(written(dictdFormat(), text, name), dictdLink);
     QCOMPARE(written(dictdFormat(), text, QStringLiteral("")), dictdText);
+}
+
+// The three export commands share their opening and their end: the usage,
+// a base that does not load, an output that cannot be written, and a run
+// that writes and names what it left out.
+void TestInterop::exportCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args"); // after the command; BASE is the bundled base
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // a part of standard error
+    QTest::addColumn<QString>("written"); // a file there afterwards, if any
+    for (const QString &command :
+         {QStringLiteral("export-stardict"), QStringLiteral("export-dictd"), QStringLiteral("export-dsl")}) {
+        const QString file = command == u"export-dsl" ? QStringLiteral("out") : QStringLiteral("out/brivela.dict.dz");
+        const QByteArray row = command.toUtf8() + ": ";
+        QTest::newRow(row + "no output") << command << QStringList {"BASE"} << 2 << "Usage: brivela-base " + command
+                                         << QString();
+        QTest::newRow(row + "a base that is not there")
+            << command << QStringList {"missing.dat", "-o", "out"} << 1 << "missing.dat: " << QString();
+        QTest::newRow(row + "an output under a file")
+            << command << QStringList {"BASE", "-o", "blocker/out"} << 1 << "blocker/out" << QString();
+        QTest::newRow(row + "written") << command << QStringList {"BASE", "-o", "out"} << 0 << "anecdotes" << file;
+    }
+}
+
+void TestInterop::exportCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    args.replaceInStrings(QStringLiteral("BASE"), kBundled);
+    const ProcessRun run = runProcess(kTool, QStringList {command} + args, {}, 60000, dir.path());
+    QVERIFY(run.finished);
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out.contains("exported into"), exitCode == 0);
+    if (!written.isEmpty())
+        QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
 }
 
 // Blanks of a StarDict article that HTML would fold into one.
