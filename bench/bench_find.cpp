@@ -117,7 +117,14 @@ void BuildTextIndex(benchmark::State &state)
     state.counters["stems"] = double(stems);
     setFileBytes(state);
 }
-BENCHMARK(BuildTextIndex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The build reads the cards and stems the forms on every core: the wall-clock
+// time is what the reader waits, the process's CPU time what it costs.
+BENCHMARK(BuildTextIndex)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Ours: a query of the index, the first 20 cards with their snippets.
 void FindWords(benchmark::State &state, const QStringList Loaded::*queries)

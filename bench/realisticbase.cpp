@@ -49,7 +49,61 @@ std::vector<Headword> headwords(const Shape &shape, QRandomGenerator &random)
     return out;
 }
 
-void description(SectionWriter &writer, QRandomGenerator &random, int headwordCount)
+// The words descriptions are written in, drawn as prose draws them: a few
+// short words (и, в, не) make up much of the text and most words are rare
+// (Zipf's law, each word's share falling as one over its rank), and a word
+// stands in one of the endings of its kind (Russian inflects nouns,
+// adjectives and verbs), so that one word has several forms. Random letters
+// instead would give every occurrence a form of its own: a text no search
+// index meets in real dictionaries.
+class Vocabulary
+{
+public:
+    explicit Vocabulary(QRandomGenerator &random)
+    {
+        m_stems.reserve(kWords);
+        m_kinds.reserve(kWords);
+        m_cumulative.reserve(kWords);
+        double sum = 0;
+        for (int rank = 0; rank < kWords; ++rank) {
+            // The most frequent words are short and do not inflect.
+            const bool functionWord = rank < kFunctionWords;
+            m_stems.push_back(functionWord ? randomWord(random, 1, 3) : randomWord(random, 2, 7));
+            m_kinds.push_back(functionWord ? -1 : int(random.bounded(int(std::size(kEndings)))));
+            sum += 1.0 / (rank + 1);
+            m_cumulative.push_back(sum);
+        }
+    }
+
+    QByteArray word(QRandomGenerator &random) const
+    {
+        const double at = random.generateDouble() * m_cumulative.back();
+        const auto rank = size_t(std::upper_bound(m_cumulative.begin(), m_cumulative.end(), at) - m_cumulative.begin());
+        const size_t word = std::min(rank, m_stems.size() - 1);
+        if (m_kinds[word] < 0)
+            return m_stems[word];
+        const std::vector<QByteArray> &endings = kEndings[size_t(m_kinds[word])];
+        return m_stems[word] + endings[random.bounded(int(endings.size()))];
+    }
+
+private:
+    static constexpr int kWords = 40000;
+    static constexpr int kFunctionWords = 60;
+    // Endings of nouns, adjectives and verbs, in Windows-1251.
+    inline static const std::vector<QByteArray> kEndings[] = {
+        {"", "\xe0", "\xfb", "\xe5", "\xf3", "\xee\xe9", "\xe0\xec", "\xe0\xec\xe8", "\xe0\xf5", "\xee\xe2", "\xee\xec",
+         "\xe8"},
+        {"\xfb\xe9", "\xee\xe3\xee", "\xee\xec\xf3", "\xfb\xec", "\xee\xec", "\xe0\xff", "\xee\xe9", "\xf3\xfe",
+         "\xfb\xe5", "\xfb\xf5", "\xfb\xec\xe8"},
+        {"\xe0\xf2\xfc", "\xe0\xe5\xf2", "\xe0\xfe\xf2", "\xe0\xeb", "\xe0\xeb\xe0", "\xe0\xeb\xe8", "\xe0\xe9"},
+    };
+    std::vector<QByteArray> m_stems;
+    std::vector<int> m_kinds; // index into kEndings; -1 for a word that does not inflect
+    std::vector<double> m_cumulative; // running sum of 1 / rank
+};
+
+void description(SectionWriter &writer, QRandomGenerator &random, const Vocabulary &vocabulary,
+                 const std::vector<Headword> &headwords)
 {
     const int runs = 10 + int(random.bounded(71));
     const int lines = 1 + int(random.bounded(std::min(6, runs / 5)));
@@ -63,10 +117,11 @@ void description(SectionWriter &writer, QRandomGenerator &random, int headwordCo
         for (int k = 0; k < lineRuns; ++k) {
             if (k)
                 writer.space();
-            if (k == linkAt)
-                writer.link(int32_t(random.bounded(headwordCount)), randomWord(random, 3, 10));
-            else
-                writer.text(randomWord(random, 1, 7) + (random.bounded(8) == 0 ? "," : ""));
+            if (k == linkAt) { // a link reads as the word it leads to
+                const auto target = int32_t(random.bounded(int(headwords.size())));
+                writer.link(target, headwords[size_t(target)].key);
+            } else
+                writer.text(vocabulary.word(random) + (random.bounded(8) == 0 ? "," : ""));
         }
         written += lineRuns;
         writer.endLine(line + 1 == lines);
@@ -90,8 +145,9 @@ QByteArray dictionarySection(const Shape &shape)
     out.reserve(qsizetype(shape.headwords) * 190);
     SectionWriter writer(out);
     writer.descriptionCount(descriptions);
+    const Vocabulary vocabulary(random);
     for (int32_t d = 0; d < descriptions; ++d)
-        description(writer, random, shape.headwords);
+        description(writer, random, vocabulary, words);
     writer.headwordCount(int32_t(words.size()));
     for (size_t j = 0; j < words.size(); ++j)
         writer.headword(descIndex[j], words[j].caption);

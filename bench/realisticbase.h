@@ -6,8 +6,9 @@ class QRandomGenerator;
 
 // Generated word bases of the shape real dictionaries have, written through
 // the program's own section and payload writers: descriptions of 10 to 80
-// text runs over one to six lines, some justified, a link in most lines, and
-// one card in five shared by two or three headwords. The same arguments give
+// text runs over one to six lines, some justified, a link in most lines, the
+// words drawn from a vocabulary of inflected words by Zipf's law, and one card
+// in five shared by two or three headwords. The same arguments give
 // the same bytes.
 namespace realisticbase {
 

@@ -271,7 +271,16 @@ void TBrivela::FormCreate()
 void TBrivela::FormDestroy()
 {
     m_anecdoteDeck.clear();
+    releaseDictionary();
     m_wordBase = WordBase();
+}
+
+// What reads the dictionary beyond the main window lets go of it before the
+// word base is replaced: the find window (which waits for an index being built).
+void TBrivela::releaseDictionary()
+{
+    if (m_findWindow)
+        m_findWindow->setDictionary(nullptr);
 }
 
 bool TBrivela::event(QEvent *event)
@@ -314,6 +323,7 @@ int TBrivela::showMessage(const QString &text, const char *caption, QMessageBox:
 void TBrivela::LoadWordBase()
 {
     try {
+        releaseDictionary();
         m_wordBase = readWordBase(m_wordBasePath, [this](const QString &text) { showStatus(text); });
         showStatus(loadSummary(m_wordBase));
 

@@ -128,6 +128,7 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
+    void releaseDictionary();
     void TeForm1FormShown();
 
     void setupToolBar();

@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -129,15 +130,53 @@ FindWindow::FindWindow(QWidget *parent) : QDialog(parent)
     runQuery();
 }
 
-FindWindow::~FindWindow() = default;
+FindWindow::~FindWindow() { stopIndexing(); }
 
 void FindWindow::setDictionary(const TDictionary *dictionary)
 {
     if (dictionary == m_dictionary)
         return;
+    stopIndexing();
     m_dictionary = dictionary;
     m_index.reset();
+    if (isVisible())
+        startIndexing();
     runQuery();
+}
+
+void FindWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    startIndexing();
+}
+
+void FindWindow::startIndexing()
+{
+    if (!m_dictionary || m_index || m_indexing)
+        return;
+    m_indexing = new QFutureWatcher<std::shared_ptr<const TextIndex>>(this);
+    connect(m_indexing, &QFutureWatcherBase::finished, this, [this] {
+        auto *done = std::exchange(m_indexing, nullptr);
+        done->deleteLater();
+        runReportingErrors([&] {
+            m_index = done->result(); // rethrows what the build threw
+            runQuery();
+        });
+    });
+    m_indexing->setFuture(QtConcurrent::run([dictionary = m_dictionary] {
+        return std::shared_ptr<const TextIndex>(std::make_shared<TextIndex>(*dictionary));
+    }));
+}
+
+// The build reads the dictionary: it has to end before the dictionary may go.
+void FindWindow::stopIndexing()
+{
+    if (!m_indexing)
+        return;
+    auto *watcher = std::exchange(m_indexing, nullptr);
+    watcher->disconnect(this);
+    watcher->waitForFinished();
+    delete watcher;
 }
 
 void FindWindow::runQuery()
@@ -150,9 +189,11 @@ void FindWindow::runQuery()
         return;
     }
     if (!m_index) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_index = std::make_unique<TextIndex>(*m_dictionary);
-        QApplication::restoreOverrideCursor();
+        // The query runs when the index is ready.
+        startIndexing();
+        m_count->setText(QStringLiteral("Строится указатель слов..."));
+        m_results->setAccessibleDescription(m_count->text());
+        return;
     }
     const FoundCards found = m_index->find(query, kMaxResults);
     for (const FoundCard &card : found.cards) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
 
 #include <memory>
 
@@ -15,7 +16,8 @@ class TextIndex;
 // each shown by its headwords and a snippet with the matched words marked.
 // Results follow the query as it is typed. Enter in the query box or on a
 // result, or a click on one, reports the card's first headword; the main window
-// shows it. The index is built at the first query and kept while the
+// shows it. The index is built on other threads when the window first opens
+// (a query typed meanwhile runs when it is ready) and kept while the
 // dictionary stays.
 class FindWindow : public QDialog
 {
@@ -26,9 +28,10 @@ public:
     ~FindWindow() override;
 
     // The dictionary searched; it must outlive the window or be replaced
-    // before it goes. Null searches nothing.
+    // before it goes (this waits for an index being built of the one before).
+    // Null searches nothing.
     void setDictionary(const TDictionary *dictionary);
-    // Whether the index has been built: never before the first query.
+    // Whether the index is ready: never before the window has been shown.
     bool indexBuilt() const { return m_index != nullptr; }
 
     QLineEdit *queryBox() const { return m_query; }
@@ -40,13 +43,17 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void startIndexing();
+    void stopIndexing();
     void runQuery();
     void choose(int row);
 
     const TDictionary *m_dictionary = nullptr;
-    std::unique_ptr<TextIndex> m_index;
+    std::shared_ptr<const TextIndex> m_index;
+    QFutureWatcher<std::shared_ptr<const TextIndex>> *m_indexing = nullptr; // while an index is built
     QLineEdit *m_query;
     QLabel *m_count;
     QListView *m_results;

@@ -107,6 +107,12 @@ public:
         ~PieceVisitor() = default;
     };
     void forEachPiece(PieceVisitor &visit) const;
+    // The description's text in Windows-1251, as a search reads it: its text
+    // runs and link texts, one space for each run of spaces, indents and line
+    // ends, none at either end. A description read from a word base gives it
+    // straight from its stored bytes, building nothing, so that another thread
+    // may read it while the window builds the description's lines.
+    QByteArray plainText() const;
 
 private:
     friend class TDictionary;
@@ -115,6 +121,7 @@ private:
 
     static void readLines(ByteReader &stream, Lines &lines, TDescriptionLine::Texts texts);
     Parts &parts() const;
+    void detachFromStored();
     // The next description of the dictionary that read this one; null for the last.
     const TWordDescription *nextStored() const;
     QByteArrayView storedBytes() const;

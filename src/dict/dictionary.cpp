@@ -8,7 +8,6 @@
 #include "text/ansi.h"
 #include "text/stringlist.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -154,15 +153,26 @@ void TWordDescription::LoadFromStream(ByteReader &stream)
     readLines(stream, parts().lines, TDescriptionLine::Texts::Copied);
 }
 
+void TWordDescription::detachFromStored()
+{
+    if (!FStored)
+        return;
+    // An edited description no longer reads as its stored bytes: it builds
+    // every part first and keeps to them from then on.
+    lines();
+    synonyms();
+    FStored = nullptr;
+}
+
 void TWordDescription::AddSynonym(std::unique_ptr<TRefElement> link)
 {
-    synonyms(); // a stored description builds its links first
+    detachFromStored();
     parts().synonyms.push_back(std::move(link));
 }
 
 void TWordDescription::appendLine(std::unique_ptr<TDescriptionLine> line)
 {
-    lines(); // a stored description builds its lines first
+    detachFromStored();
     parts().lines.push_back(std::move(line));
 }
 
@@ -287,6 +297,63 @@ void TWordDescription::forEachPiece(PieceVisitor &visit) const
             [&](ElementKind kind, QByteArrayView text, int32_t wordId) { visit.piece(kind, text, wordId); });
         visit.lineEnds(reader.atEnd());
     } while (!reader.atEnd());
+}
+
+QByteArray TWordDescription::plainText() const
+{
+    QByteArray out;
+    const auto gap = [&out] {
+        if (!out.isEmpty() && !out.endsWith(' '))
+            out += ' ';
+    };
+    if (!FStored) {
+        for (const auto &line : lines()) {
+            for (const auto &e : line->elements()) {
+                if (e->kind() == ElementKind::Text || e->kind() == ElementKind::Link)
+                    out += textOf(*e).Text();
+                else
+                    gap();
+            }
+            gap();
+        }
+    } else {
+        // One pass over the bytes checked at load: a justify flag opens each
+        // line, a link is its mark, four bytes of word id, its text and its mark.
+        const QByteArrayView bytes = storedBytes();
+        out.reserve(bytes.size());
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        bool lineStarts = true;
+        while (p < end) {
+            const auto c = uint8_t(*p);
+            if (lineStarts) {
+                lineStarts = false;
+                ++p;
+            } else if (c == LineFollows || c == EndOfDescription) {
+                gap();
+                lineStarts = true;
+                ++p;
+            } else if (c == Indent || c == Space) {
+                gap();
+                ++p;
+            } else if (c == kLink) {
+                const char *text = std::min(p + 1 + sizeof(int32_t), end);
+                const char *close = text;
+                while (close < end && uint8_t(*close) != kLink)
+                    ++close;
+                out.append(text, close - text);
+                p = close + 1;
+            } else {
+                const char *run = p;
+                while (p < end && !endsTextRun(uint8_t(*p)))
+                    ++p;
+                out.append(run, p - run);
+            }
+        }
+    }
+    if (out.endsWith(' '))
+        out.chop(1);
+    return out;
 }
 
 const std::vector<QCollatorSortKey> &TDictUnit::SearchKeys() const

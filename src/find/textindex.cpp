@@ -8,46 +8,16 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <future>
+#include <span>
+#include <thread>
 
-namespace {
-
-// The description's text as its Windows-1251 bytes.
-QByteArray descriptionBytes(const TWordDescription &description)
-{
-    QByteArray bytes;
-    const auto space = [&] {
-        if (!bytes.isEmpty() && !bytes.endsWith(' '))
-            bytes += ' ';
-    };
-    TWordDescription::ElementVisitor visit;
-    visit.lineStarts = [](uint8_t) {};
-    visit.element = [&](const TDescriptionElement &e) {
-        switch (e.kind()) {
-        case ElementKind::Text:
-        case ElementKind::Link:
-            bytes += textOf(e).Text();
-            break;
-        case ElementKind::Space:
-        case ElementKind::Indent:
-            space();
-            break;
-        }
-    };
-    visit.lineEnds = [&](bool) { space(); };
-    description.forEachElement(visit);
-    if (bytes.endsWith(' '))
-        bytes.chop(1);
-    return bytes;
-}
-
-} // namespace
-
-QString descriptionText(const TWordDescription &description) { return fromCp1251(descriptionBytes(description)); }
+QString descriptionText(const TWordDescription &description) { return fromCp1251(description.plainText()); }
 
 namespace {
 
@@ -139,10 +109,10 @@ struct ByteFold {
             folded[size_t(b)] = kept[size_t(b)] ? f->at(0) : byte;
         }
     }
-    // The folded word into `out`; false when it holds a byte that is not kept.
-    bool fold(QByteArrayView word, QByteArray &out) const
+    // The folded word into `out`, as many bytes; false when it holds a byte
+    // that is not kept.
+    bool fold(QByteArrayView word, char *out) const
     {
-        out.resize(word.size());
         for (qsizetype i = 0; i < word.size(); ++i) {
             const auto b = size_t(uchar(word[i]));
             if (!kept[b])
@@ -161,55 +131,88 @@ const ByteFold &byteFold()
 
 // The ids of the strings of a table, found by their text: an open-addressing
 // hash over the table itself, so that a string is stored once and no key is
-// allocated on its own. Each slot keeps the string's hash beside its id, so
-// that a probe compares text only when the hashes agree.
+// allocated on its own. A slot keeps the string's first eight bytes, its
+// length and part of its hash beside its id, so that a probe settles a word of
+// up to eight letters (most words) without reading the table, and the caller
+// may prefetch the slots of many words before it looks them up.
 class StringIds
 {
 public:
-    explicit StringIds(StringTable &table) : m_table(table), m_slots(1 << 12, 0) { }
-
-    uint32_t idOf(QByteArrayView s)
+    // Ids for the strings of `table`, those it holds already among them.
+    explicit StringIds(StringTable &table) : m_table(table), m_slots(1 << 12)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        for (uint32_t id = 0; id < table.size(); ++id) {
+            if (4 * (m_count + 1) > 3 * m_slots.size())
+                grow();
+            const Key k = key(table.at(id));
+            size_t at = slotOf(k.hash);
+            while (m_slots[at].idPlusOne != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = {k.head, id + 1, k.hash};
+            ++m_count;
+        }
+    }
+
+    struct Key {
+        QByteArrayView text;
+        uint64_t head;
+        uint32_t hash;
+    };
+    static Key key(QByteArrayView s)
+    {
+        uint64_t head = 0;
+        std::memcpy(&head, s.data(), size_t(std::min<qsizetype>(s.size(), 8)));
+        const size_t h = qHashBits(s.data(), size_t(s.size()));
+        // The low byte holds the length, so that equal heads and checks mean
+        // equal words up to eight bytes.
+        const auto check = uint32_t((h ^ (uint64_t(h) >> 32)) & ~0xFFu) | uint32_t(std::min<qsizetype>(s.size(), 0xFF));
+        return {s, head, check};
+    }
+    void prefetch(const Key &k) const { __builtin_prefetch(&m_slots[slotOf(k.hash)]); }
+
+    uint32_t idOf(const Key &k)
+    {
+        if (4 * (m_count + 1) > 3 * m_slots.size()) // at most three slots in four taken
             grow();
-        const uint32_t h = hash(s);
-        for (size_t at = h & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
-            const uint64_t slot = m_slots[at];
-            if (slot == 0) {
-                const uint32_t id = m_table.append(s);
-                m_slots[at] = (uint64_t(h) << 32) | (id + 1);
+        for (size_t at = slotOf(k.hash);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot &slot = m_slots[at];
+            if (slot.idPlusOne == 0) {
+                const uint32_t id = m_table.append(k.text);
+                slot = {k.head, id + 1, k.hash};
                 ++m_count;
                 return id;
             }
-            if (uint32_t(slot >> 32) == h && m_table.at(uint32_t(slot) - 1) == s)
-                return uint32_t(slot) - 1;
+            if (slot.check == k.hash && slot.head == k.head
+                && (k.text.size() <= 8 || m_table.at(slot.idPlusOne - 1) == k.text))
+                return slot.idPlusOne - 1;
         }
     }
+    uint32_t idOf(QByteArrayView s) { return idOf(key(s)); }
 
 private:
-    static uint32_t hash(QByteArrayView s)
-    {
-        uint64_t h = 14695981039346656037ull; // FNV-1a
-        for (char c : s)
-            h = (h ^ uchar(c)) * 1099511628211ull;
-        return uint32_t(h ^ (h >> 32));
-    }
+    struct Slot {
+        uint64_t head = 0;
+        uint32_t idPlusOne = 0; // 0 for a free slot
+        uint32_t check = 0;
+    };
+    // The hash's high bits pick the slot: its low byte is the length.
+    size_t slotOf(uint32_t hash) const { return (hash >> 8) & (m_slots.size() - 1); }
     void grow()
     {
-        std::vector<uint64_t> wider(m_slots.size() * 2, 0);
-        for (uint64_t slot : m_slots) {
-            if (slot == 0)
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.idPlusOne == 0)
                 continue;
-            size_t at = uint32_t(slot >> 32) & (wider.size() - 1);
-            while (wider[at] != 0)
-                at = (at + 1) & (wider.size() - 1);
-            wider[at] = slot;
+            size_t at = slotOf(slot.check);
+            while (m_slots[at].idPlusOne != 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
         }
-        m_slots.swap(wider);
     }
 
     StringTable &m_table;
-    std::vector<uint64_t> m_slots; // hash << 32 | id + 1; 0 for a free slot
+    std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
 
@@ -264,28 +267,6 @@ struct Hits {
     }
 };
 
-// Encodes one form's occurrences, in card and position order, as varint
-// deltas: a new card as (card + 1 - previous card + 1, position), a further
-// position in the same card as (0, position - previous position).
-struct PostingEncoder {
-    std::vector<uint8_t> &bytes;
-    uint32_t cardPlusOne = 0;
-    uint32_t lastPosition = 0;
-
-    void add(uint32_t card, uint32_t position)
-    {
-        if (card + 1 == cardPlusOne) {
-            putVarint(bytes, 0);
-            putVarint(bytes, position - lastPosition);
-        } else {
-            putVarint(bytes, card + 1 - cardPlusOne);
-            putVarint(bytes, position);
-            cardPlusOne = card + 1;
-        }
-        lastPosition = position;
-    }
-};
-
 } // namespace
 
 struct TextIndex::Data {
@@ -308,90 +289,226 @@ struct TextIndex::Data {
     Hits hitsOf(const QueryPart &part) const;
 };
 
-TextIndex::TextIndex(const TDictionary &dictionary) : d(std::make_unique<Data>())
+namespace {
+
+constexpr uint32_t kNoForm = UINT32_MAX;
+
+// The words of a stretch of cards in text order, as ids of forms in a table of
+// its own, kNoForm where a word cannot be asked for or a headword ends: a
+// word's position is its place in its card's stretch, so nothing else is kept
+// per word. Stretches are read on threads of their own and joined after.
+struct CardStretch {
+    StringTable forms;
+    std::vector<uint32_t> words;
+    std::vector<uint32_t> cardStart; // one for each card of the stretch
+};
+
+void readCards(const TDictionary &dictionary, int32_t first, int32_t last, std::span<Card> cards, CardStretch &out)
 {
-    d->dictionary = &dictionary;
     const ByteFold &fold = byteFold();
-    // Every occurrence first, then sorted by form: no list of its own for
-    // each of what may be millions of forms.
-    struct Occurrence {
-        uint32_t form, card, position;
-    };
-    std::vector<Occurrence> occurrences;
-    StringTable unsortedForms;
-    StringIds formIds(unsortedForms);
-    QByteArray folded;
-    // The words of Windows-1251 bytes: boundaries found on their characters,
-    // one for each byte, and each word folded from its bytes.
-    const auto addWords = [&](const QByteArray &bytes, uint32_t card, uint32_t &position, qsizetype firstEnd,
-                              uint32_t *firstEndPosition) {
-        const QString text = fromCp1251(bytes);
-        forEachWord(text, [&](qsizetype at, qsizetype length) {
-            if (firstEndPosition && at < firstEnd)
-                *firstEndPosition = position + 1;
-            if (fold.fold(QByteArrayView(bytes).sliced(at, length), folded))
-                occurrences.push_back({formIds.idOf(folded), card, position});
-            ++position;
+    const Cp1251Words &split = Cp1251Words::instance();
+    StringIds formIds(out.forms);
+    // A card's words are folded and hashed first and their slots prefetched,
+    // then looked up, so that the lookups of one card wait on memory together.
+    std::vector<char> foldedCard;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // into foldedCard; -1 for kNoForm
+    std::vector<StringIds::Key> keys;
+    const auto collect = [&](QByteArrayView bytes, qsizetype firstEnd, uint32_t *inFirst) {
+        split.forEach(bytes, [&](qsizetype at, qsizetype length) {
+            if (inFirst && at < firstEnd)
+                ++*inFirst;
+            const auto start = qsizetype(foldedCard.size());
+            foldedCard.resize(size_t(start + length));
+            if (fold.fold(bytes.sliced(at, length), foldedCard.data() + start)) {
+                spans.emplace_back(start, length);
+            } else {
+                foldedCard.resize(size_t(start));
+                spans.emplace_back(-1, 0);
+            }
         });
     };
+    const auto lookUp = [&] {
+        keys.clear();
+        for (const auto &[at, length] : spans)
+            if (at >= 0)
+                keys.push_back(StringIds::key(QByteArrayView(foldedCard.data() + at, length)));
+        for (const StringIds::Key &k : keys)
+            formIds.prefetch(k);
+        auto k = keys.begin();
+        for (const auto &[at, length] : spans)
+            out.words.push_back(at >= 0 ? formIds.idOf(*k++) : kNoForm);
+        spans.clear();
+        foldedCard.clear();
+    };
 
+    out.cardStart.reserve(size_t(last - first));
+    out.words.reserve(size_t(last - first) * 48);
+    for (int32_t card = first; card < last; ++card) {
+        out.cardStart.push_back(uint32_t(out.words.size()));
+        for (const TDictWord *word : dictionary.headwordsOf(card)) {
+            collect(caption::withoutMarks(word->Caption()), 0, nullptr);
+            spans.emplace_back(-1, 0); // no phrase runs from one headword into the next
+        }
+        Card &c = cards[size_t(card - first)];
+        c.bodyStart = c.firstEnd = uint32_t(spans.size());
+        const QByteArray body = dictionary.GetDescription(card)->plainText();
+        collect(body, split.firstSentenceEnd(body), &c.firstEnd);
+        c.length = uint32_t(spans.size());
+        lookUp();
+    }
+}
+
+// How many threads read the cards and stem the forms: the machine's cores, up
+// to four, and one for a small dictionary, where a thread costs more than it saves.
+int indexThreads(int32_t cards)
+{
+    constexpr int32_t kCardsForAThread = 2000;
+    return int(
+        std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), cards / kCardsForAThread), 1, 4));
+}
+
+} // namespace
+
+TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::make_unique<Data>())
+{
+    d->dictionary = &dictionary;
     const int32_t count = dictionary.DescCount();
     d->cards.resize(size_t(count));
-    uint64_t totalLength = 0;
-    for (int32_t card = 0; card < count; ++card) {
-        uint32_t position = 0;
-        for (const TDictWord *word : dictionary.headwordsOf(card)) {
-            addWords(caption::withoutMarks(word->Caption()), uint32_t(card), position, 0, nullptr);
-            ++position; // no phrase runs from one headword into the next
-        }
-        Card &c = d->cards[size_t(card)];
-        c.bodyStart = c.firstEnd = position;
-        const QByteArray body = descriptionBytes(*dictionary.GetDescription(card));
-        QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, fromCp1251(body));
-        addWords(body, uint32_t(card), position, sentences.toNextBoundary(), &c.firstEnd);
-        c.length = position;
-        totalLength += position;
-    }
-    d->averageLength = count ? std::max(1.0, double(totalLength) / count) : 1.0;
+    const int threads = threadsAsked > 0 ? std::min(threadsAsked, std::max(1, count)) : indexThreads(count);
 
-    // Forms in text order, each with its occurrences, each stemmed once.
-    const uint32_t formCount = unsortedForms.size();
-    std::vector<uint32_t> order(formCount);
-    for (uint32_t i = 0; i < formCount; ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return StringTable::lessBytes(unsortedForms.at(a), unsortedForms.at(b)); });
-    std::vector<uint32_t> byForm(size_t(formCount) + 1, 0); // counting sort, stable
-    for (const Occurrence &o : occurrences)
-        ++byForm[o.form + 1];
-    for (size_t i = 1; i < byForm.size(); ++i)
-        byForm[i] += byForm[i - 1];
-    std::vector<uint32_t> sorted(occurrences.size());
+    // The cards in even stretches, one a thread; then one table of forms
+    // (the first stretch's, with the others' forms added) and every word as
+    // an id in it.
+    std::vector<CardStretch> stretches(static_cast<size_t>(threads));
     {
-        std::vector<uint32_t> next(byForm.begin(), byForm.end() - 1);
-        for (uint32_t i = 0; i < occurrences.size(); ++i)
-            sorted[next[occurrences[i].form]++] = i;
+        std::vector<std::future<void>> reading;
+        for (int t = 0; t < threads; ++t) {
+            const auto first = int32_t(int64_t(count) * t / threads),
+                       last = int32_t(int64_t(count) * (t + 1) / threads);
+            const std::span<Card> cards = std::span(d->cards).subspan(size_t(first), size_t(last - first));
+            reading.push_back(std::async(std::launch::async, [&, t, first, last, cards] {
+                readCards(dictionary, first, last, cards, stretches[size_t(t)]);
+            }));
+        }
+        for (auto &r : reading)
+            r.get();
     }
+    StringTable unsortedForms = std::move(stretches.front().forms);
+    std::vector<uint32_t> words = std::move(stretches.front().words);
+    std::vector<uint32_t> cardStart = std::move(stretches.front().cardStart);
+    {
+        StringIds formIds(unsortedForms);
+        for (size_t t = 1; t < stretches.size(); ++t) {
+            CardStretch &stretch = stretches[t];
+            std::vector<uint32_t> global(stretch.forms.size());
+            for (uint32_t f = 0; f < stretch.forms.size(); ++f)
+                global[f] = formIds.idOf(stretch.forms.at(f));
+            const auto offset = uint32_t(words.size());
+            for (uint32_t start : stretch.cardStart)
+                cardStart.push_back(start + offset);
+            for (uint32_t w : stretch.words)
+                words.push_back(w == kNoForm ? kNoForm : global[w]);
+            stretch = CardStretch();
+        }
+    }
+    cardStart.push_back(uint32_t(words.size()));
+    d->averageLength = count ? std::max(1.0, double(words.size()) / count) : 1.0;
+
+    // The forms stemmed on threads of their own, each stretch of forms in a
+    // table of its own, while they are sorted and the postings written.
+    const uint32_t formCount = unsortedForms.size();
+    const auto stemStretch = [&](int t) { return uint32_t(uint64_t(formCount) * uint64_t(t) / uint64_t(threads)); };
+    std::vector<StringTable> stemmed(static_cast<size_t>(threads));
+    std::vector<std::future<void>> stemming;
+    for (int t = 0; t < threads; ++t) {
+        stemming.push_back(std::async(std::launch::async, [&, t] {
+            Stemmer stemmer;
+            for (uint32_t f = stemStretch(t); f < stemStretch(t + 1); ++f) {
+                const QByteArrayView form = unsortedForms.at(f);
+                const std::optional<QByteArray> stem = stemmer.stem(form);
+                stemmed[size_t(t)].append(stem ? QByteArrayView(*stem) : form);
+            }
+        }));
+    }
+
+    // Forms in byte order: by their first eight bytes, then the rest.
+    std::vector<std::pair<uint64_t, uint32_t>> order(formCount);
+    for (uint32_t f = 0; f < formCount; ++f) {
+        const QByteArrayView text = unsortedForms.at(f);
+        uint64_t key = 0;
+        for (qsizetype i = 0; i < 8; ++i)
+            key = key << 8 | (i < text.size() ? uchar(text[i]) : 0);
+        order[f] = {key, f};
+    }
+    std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return StringTable::lessBytes(unsortedForms.at(a.second), unsortedForms.at(b.second));
+    });
+    std::vector<uint32_t> rank(formCount);
+    for (uint32_t r = 0; r < formCount; ++r)
+        rank[order[r].second] = r;
+
+    // Every occurrence placed in its form's stretch, in card and position
+    // order (counted first), then each form's occurrences written as pairs of
+    // varints: a new card as (card + 1 - previous card + 1, position), a
+    // further position in the same card as (0, position - previous position).
+    std::vector<uint32_t> stretch(size_t(formCount) + 1, 0);
+    for (uint32_t &w : words) {
+        if (w != kNoForm) {
+            w = rank[w];
+            ++stretch[w + 1];
+        }
+    }
+    for (size_t i = 1; i < stretch.size(); ++i)
+        stretch[i] += stretch[i - 1];
+    std::vector<uint64_t> placed(stretch.back()); // card << 32 | position
+    {
+        std::vector<uint32_t> next(stretch.begin(), stretch.end() - 1);
+        for (uint32_t card = 0; card < uint32_t(count); ++card)
+            for (uint32_t i = cardStart[card]; i < cardStart[card + 1]; ++i)
+                if (const uint32_t form = words[i]; form != kNoForm)
+                    placed[next[form]++] = uint64_t(card) << 32 | (i - cardStart[card]);
+    }
+    std::vector<uint32_t>().swap(words);
+    d->arena.reserve(placed.size() * 5 / 2);
+    d->postingStart.reserve(size_t(formCount) + 1);
+    for (uint32_t form = 0; form < formCount; ++form) {
+        d->postingStart.push_back(uint32_t(d->arena.size()));
+        uint32_t cardPlusOne = 0, lastPosition = 0;
+        for (uint32_t i = stretch[form]; i < stretch[form + 1]; ++i) {
+            const auto card = uint32_t(placed[i] >> 32), position = uint32_t(placed[i]);
+            if (card + 1 == cardPlusOne) {
+                putVarint(d->arena, 0);
+                putVarint(d->arena, position - lastPosition);
+            } else {
+                putVarint(d->arena, card + 1 - cardPlusOne);
+                putVarint(d->arena, position);
+                cardPlusOne = card + 1;
+            }
+            lastPosition = position;
+        }
+    }
+    d->postingStart.push_back(uint32_t(d->arena.size()));
+    std::vector<uint64_t>().swap(placed);
+    d->arena.shrink_to_fit();
+
+    // The forms in order, each stemmed once.
     StringTable unsortedStems;
     StringIds stemIds(unsortedStems);
     std::vector<uint32_t> formStem;
     formStem.reserve(formCount);
-    d->arena.reserve(occurrences.size() * 3);
-    for (uint32_t form : order) {
-        const QByteArrayView text = unsortedForms.at(form);
-        d->forms.append(text);
-        d->postingStart.push_back(uint32_t(d->arena.size()));
-        PostingEncoder encoder {d->arena};
-        for (uint32_t i = byForm[form]; i < byForm[form + 1]; ++i)
-            encoder.add(occurrences[sorted[i]].card, occurrences[sorted[i]].position);
-        const std::optional<QByteArray> stem = tableText(d->stemmer.stem(fromCp1251(text)));
-        formStem.push_back(stemIds.idOf(stem ? QByteArrayView(*stem) : text));
+    for (auto &s : stemming)
+        s.get();
+    std::vector<uint32_t> stemOf(formCount);
+    for (int t = 0; t < threads; ++t)
+        for (uint32_t f = stemStretch(t); f < stemStretch(t + 1); ++f)
+            stemOf[f] = stemIds.idOf(stemmed[size_t(t)].at(f - stemStretch(t)));
+    std::vector<StringTable>().swap(stemmed);
+    for (const auto &[key, form] : order) {
+        d->forms.append(unsortedForms.at(form));
+        formStem.push_back(stemOf[form]);
     }
-    d->postingStart.push_back(uint32_t(d->arena.size()));
-    std::vector<Occurrence>().swap(occurrences);
-    std::vector<uint32_t>().swap(sorted);
-    d->arena.shrink_to_fit();
-
     std::vector<uint32_t> stemOrder(unsortedStems.size()), stemRank(unsortedStems.size());
     for (uint32_t i = 0; i < stemOrder.size(); ++i)
         stemOrder[i] = i;

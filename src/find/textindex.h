@@ -40,7 +40,9 @@ QString descriptionText(const TWordDescription &description);
 class TextIndex
 {
 public:
-    explicit TextIndex(const TDictionary &dictionary);
+    // `threads` read the cards and stem the forms; 0 takes the machine's
+    // cores, up to four, and one for a small dictionary.
+    explicit TextIndex(const TDictionary &dictionary, int threads = 0);
     ~TextIndex();
     TextIndex(const TextIndex &) = delete;
     TextIndex &operator=(const TextIndex &) = delete;

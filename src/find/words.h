@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Words as the search compares them: found by Unicode word boundaries, folded
 // (case, ё as е, stress accents dropped) and stemmed by Snowball.
@@ -16,6 +21,66 @@ void forEachWord(QStringView text, const std::function<void(qsizetype at, qsizet
 // A word folded for comparison: lower case, ё as е, combining stress accents
 // removed.
 QString foldWord(QStringView word);
+
+// Words of Windows-1251 text as forEachWord finds them in its characters, for
+// the word base's own text, which comes in that code page: most words stand
+// between spaces with at most punctuation around them, and those are found
+// from the bytes alone; a piece between spaces where the word boundary rules
+// could join or split otherwise (an apostrophe, a hyphen or a soft hyphen
+// inside it) goes through forEachWord itself. Each byte is one character, so
+// offsets and lengths are the same in both.
+class Cp1251Words
+{
+public:
+    static const Cp1251Words &instance();
+
+    template <typename Word> void forEach(QByteArrayView text, Word &&word) const
+    {
+        const qsizetype n = text.size();
+        qsizetype at = 0;
+        while (at < n) {
+            while (at < n && text[at] == ' ')
+                ++at;
+            qsizetype end = at, first = -1, last = -1;
+            bool plain = true;
+            for (; end < n && text[end] != ' '; ++end) {
+                const uint8_t kind = m_kind[uchar(text[end])];
+                if (kind == Letter) {
+                    if (first < 0)
+                        first = end;
+                    else if (last + 1 != end)
+                        plain = false;
+                    last = end;
+                } else if (kind == Unsure) {
+                    plain = false;
+                }
+            }
+            if (first >= 0) {
+                if (plain)
+                    word(first, last - first + 1);
+                else
+                    slowWords(text.sliced(at, end - at),
+                              [&](qsizetype from, qsizetype length) { word(at + from, length); });
+            }
+            at = end;
+        }
+    }
+
+    // Where the first sentence of the text ends, as QTextBoundaryFinder's
+    // sentence boundaries put it: only a terminator or a line break can end a
+    // sentence, so most of the text is never looked at.
+    qsizetype firstSentenceEnd(QByteArrayView text) const;
+
+private:
+    Cp1251Words();
+    static void slowWords(QByteArrayView text, const std::function<void(qsizetype at, qsizetype length)> &word);
+
+    // Letter: a letter or digit that joins every other into one word;
+    // Other: a character that no rule joins to a letter or digit; Unsure: the rest.
+    enum Kind : uint8_t { Other, Letter, Unsure };
+    std::array<uint8_t, 256> m_kind {};
+    std::array<bool, 256> m_mayEndSentence {};
+};
 
 // Stems folded words with Snowball's Russian stemmer when they hold a Cyrillic
 // letter and its English stemmer when they hold a Latin one; other words (digits)
@@ -29,10 +94,14 @@ public:
     Stemmer &operator=(const Stemmer &) = delete;
 
     QString stem(const QString &folded);
+    // The same for a folded word in Windows-1251; nothing when the stem holds
+    // a character that the code page lacks.
+    std::optional<QByteArray> stem(QByteArrayView folded);
 
 private:
     struct Snowball;
     std::unique_ptr<Snowball> m_russian;
+    std::unique_ptr<Snowball> m_russianKoi8;
     std::unique_ptr<Snowball> m_english;
 };
 
@@ -85,7 +154,7 @@ template <typename View> bool stemsMeetIn(View a, View b)
     if (a.size() >= kMeetPrefixLength && b.size() - a.size() <= kMeetPrefixTail && b.startsWith(a))
         return true;
     return a.size() >= kMeetEditLength && a.first(kMeetSharedStart) == b.first(kMeetSharedStart)
-        && detail::oneEditApart(a, b);
+           && detail::oneEditApart(a, b);
 }
 
 inline bool stemsMeet(QStringView a, QStringView b) { return stemsMeetIn(a, b); }

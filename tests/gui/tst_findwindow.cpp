@@ -58,11 +58,11 @@ class TestFindWindow : public QObject
     QTemporaryDir m_dir;
     int m_fileNumber = 0;
 
-    std::unique_ptr<TBrivela> open()
+    std::unique_ptr<TBrivela> open(const TestWordBase &base = findBase())
     {
         const QString path = m_dir.filePath(QStringLiteral("base%1/brivela.dat").arg(++m_fileNumber));
         QDir().mkpath(QFileInfo(path).path());
-        if (!findBase().write(path))
+        if (!base.write(path))
             qFatal("cannot write %s", qPrintable(path));
         auto window = std::make_unique<TBrivela>(path);
         window->show();
@@ -72,13 +72,18 @@ class TestFindWindow : public QObject
         return window;
     }
 
-    // Ctrl+Shift+F on the main window; the find window, shown.
-    static FindWindow *openFind(TBrivela &w)
+    // Ctrl+Shift+F on the main window; the find window, shown, its index
+    // ready unless `waitForIndex` is false.
+    static FindWindow *openFind(TBrivela &w, bool waitForIndex = true)
     {
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-        if (w.findWindow())
-            QApplication::setActiveWindow(w.findWindow());
-        return w.findWindow();
+        FindWindow *find = w.findWindow();
+        if (find) {
+            QApplication::setActiveWindow(find);
+            if (waitForIndex && !QTest::qWaitFor([&] { return find->indexBuilt(); }, 5000))
+                qWarning("the index was not built");
+        }
+        return find;
     }
 
 private slots:
@@ -90,13 +95,37 @@ private slots:
         QVERIFY(w->findChild<QToolBar *>(QStringLiteral("TeToolBar1"))->actions().contains(action));
         QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
 
-        FindWindow *find = openFind(*w);
+        FindWindow *find = openFind(*w, false);
         QVERIFY(find && find->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return find->queryBox()->hasFocus(); }, 2000));
-        // Nothing is indexed until something is asked.
+        // The index is built on other threads once the window is open (it
+        // is taken in as events are handled): a query typed meanwhile says
+        // so, and runs when the index is ready.
         QVERIFY(!find->indexBuilt());
+        typeText(find->queryBox(), QStringLiteral("видеокарты"));
+        QCOMPARE(find->countLabel()->text(), QStringLiteral("Строится указатель слов..."));
+        QCOMPARE(find->resultList()->model()->rowCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return find->indexBuilt(); }, 5000));
+        QCOMPARE(find->countLabel()->text(), QStringLiteral("Найдено карточек: 3"));
+        QCOMPARE(find->resultList()->model()->rowCount(), 3);
+        QVERIFY(QTest::qWaitFor([&] { return find->queryBox()->hasFocus(); }, 2000));
         QCOMPARE(find->resultList()->accessibleName(), QStringLiteral("Найденные карточки"));
         QCOMPARE(find->queryBox()->accessibleName(), QStringLiteral("Найти в описаниях"));
+    }
+
+    // The index being built reads the dictionary: closing the program then
+    // waits for it instead of freeing what it reads.
+    void closeWhileIndexing()
+    {
+        TestWordBase base;
+        for (int i = 0; i < 20000; ++i) {
+            const int d
+                = base.addDescription({QStringLiteral(".\tКарточка %1: видеокарта, клавиатура и диск.").arg(i)});
+            base.addWord(QStringLiteral("Слово%1").arg(i), d);
+        }
+        auto w = open(base);
+        FindWindow *find = openFind(*w, false);
+        QVERIFY(find && !find->indexBuilt());
+        w.reset();
     }
 
     // Results as the query is typed, best first, and the count said.

@@ -12,6 +12,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -54,6 +55,37 @@ QStringList foundNames(const TDictionary &dictionary, const FoundCards &found)
     for (const FoundCard &card : found.cards)
         names << cardName(dictionary, card.description);
     return names;
+}
+
+std::unique_ptr<TDescriptionElement> copyOf(const TDescriptionElement &e)
+{
+    switch (e.kind()) {
+    case ElementKind::Text:
+        return std::make_unique<TTextElement>(textOf(e).Text());
+    case ElementKind::Link:
+        return std::make_unique<TRefElement>(linkOf(e).WordId(), textOf(e).Text());
+    case ElementKind::Space:
+        return std::make_unique<TSpaceElement>();
+    case ElementKind::Indent:
+        return std::make_unique<TIdentElement>();
+    }
+    return nullptr;
+}
+
+using WordSpans = QList<std::pair<qsizetype, qsizetype>>;
+
+WordSpans wordsOfBytes(const QByteArray &bytes)
+{
+    WordSpans words;
+    Cp1251Words::instance().forEach(bytes, [&](qsizetype at, qsizetype length) { words.append({at, length}); });
+    return words;
+}
+
+WordSpans wordsOfCharacters(const QByteArray &bytes)
+{
+    WordSpans words;
+    forEachWord(fromCp1251(bytes), [&](qsizetype at, qsizetype length) { words.append({at, length}); });
+    return words;
 }
 
 QString describe(const std::vector<QueryPart> &parts)
@@ -110,7 +142,8 @@ private slots:
                                                             << "слав" << false;
         QTest::newRow("two edits") << "видеокарт"
                                    << "видиокорт" << false;
-        QTest::newRow("one edit among the first three letters") << "кнопк" << "снопк" << false;
+        QTest::newRow("one edit among the first three letters") << "кнопк"
+                                                                << "снопк" << false;
     }
     void stemsMeet()
     {
@@ -330,6 +363,121 @@ private slots:
         const FoundCards found = m_index->find(query, 3);
         QCOMPARE(found.total, total);
         QCOMPARE(qsizetype(found.cards.size()), std::min<qsizetype>(total, 3));
+    }
+
+    // The index reads the word base's text from its bytes; it must split
+    // and end sentences exactly as the rules do on its characters, which is
+    // how every query is read.
+    void bytesSplitAsCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain words") << "Жёсткий диск, и всё.";
+        QTest::newRow("punctuation around") << "«Видюха» (видеокарта)! — так-то...";
+        QTest::newRow("apostrophe inside") << "don't rock'n'roll 'quoted'";
+        QTest::newRow("numbers with separators") << "3,14 и 2.5 и 1 000 и 10:30";
+        QTest::newRow("letters and digits") << "win32 2k 3D-карта №5 µ";
+        QTest::newRow("underscore joins") << "_под_черк_ hello_ _x";
+        QTest::newRow("soft hyphen inside and around") << "сло\u00ADво \u00ADслово слово\u00AD";
+        QTest::newRow("dots between letters") << "e.g. т.е. a.b.c www.ru";
+        QTest::newRow("colon between letters") << "k:a С:диск";
+        QTest::newRow("controls") << "a\tb\nc\rd\x01e";
+        QTest::newRow("only marks") << "... --- !!!";
+    }
+    void bytesSplitAsCharacters()
+    {
+        QFETCH(QString, text);
+        const QByteArray bytes = toCp1251(text);
+        QCOMPARE(fromCp1251(bytes), text);
+        QCOMPARE(wordsOfBytes(bytes), wordsOfCharacters(bytes));
+    }
+
+    // Every byte of the code page between letters, digits and spaces.
+    void everyByteSplitsAsItsCharacter()
+    {
+        for (int b = 1; b < 256; ++b) {
+            const QByteArray c(1, char(b));
+            for (const QByteArray &context : {"\xe0" + c + "\xe0", c + "\xe0", "\xe0" + c, "1" + c + "1", "z" + c + "1",
+                                              c + c + "z", " " + c + "\xe0 ", "\xe0" + c + c + "\xe0"}) {
+                QVERIFY2(wordsOfBytes(context) == wordsOfCharacters(context),
+                         qPrintable(QStringLiteral("byte %1 in \"%2\"").arg(b).arg(fromCp1251(context))));
+            }
+        }
+    }
+
+    void firstSentenceEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one sentence") << "Видеокарта компьютера";
+        QTest::newRow("two sentences") << "Видеокарта. Для игр важнее всего.";
+        QTest::newRow("abbreviation before a small letter") << "От англ. reboot, то есть перезагрузка. Ещё.";
+        QTest::newRow("question and exclamation") << "Что? Да! Нет.";
+        QTest::newRow("line break") << "Строка\nдругая строка. Ещё";
+        QTest::newRow("number after a dot") << "Версия 2. 5 штук. Всё.";
+        QTest::newRow("small letter far after the dot")
+            << "Так. " + QString(300, u'-') + " и дальше маленькими. Конец.";
+        QTest::newRow("capital far after the dot") << "Так. " + QString(300, u' ') + "Дальше. Конец.";
+        QTest::newRow("no letter after the terminator") << "Всё." + QString(250, u'!');
+        QTest::newRow("empty") << "";
+    }
+    void firstSentenceEnd()
+    {
+        QFETCH(QString, text);
+        QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+        const qsizetype expected = std::max<qsizetype>(0, sentences.toNextBoundary());
+        QCOMPARE(Cp1251Words::instance().firstSentenceEnd(toCp1251(text)), expected);
+    }
+
+    // Forms are stemmed from their bytes, queries from their characters:
+    // both must give one stem.
+    void bytesStemAsCharacters()
+    {
+        Stemmer stemmer;
+        for (const QString &word : QStringList {"видеокарты", "жесткого", "перезагрузками", "reboots", "running",
+                                                "winампом", "ёлки", "ґанок", "їжаки", "x86", "2000", "a", "я", "µ"}) {
+            const QString folded = foldWord(word);
+            const std::optional<QByteArray> bytes = stemmer.stem(QByteArrayView(toCp1251(folded)));
+            QVERIFY2(bytes, qPrintable(word));
+            QCOMPARE(fromCp1251(*bytes), stemmer.stem(folded));
+        }
+    }
+
+    // A description read from a word base gives its text straight from its
+    // bytes; built in memory, from its elements: the two agree.
+    void storedTextAsElements()
+    {
+        const TDictionary &dictionary = m_base.FDictionary;
+        for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+            const TWordDescription &stored = *dictionary.GetDescription(d);
+            TWordDescription built;
+            for (const auto &line : stored.lines()) {
+                auto copy = std::make_unique<TDescriptionLine>();
+                for (const auto &e : line->elements())
+                    copy->append(copyOf(*e));
+                built.appendLine(std::move(copy));
+            }
+            QCOMPARE(stored.plainText(), built.plainText());
+        }
+        QCOMPARE(dictionary.GetDescription(0)->plainText(),
+                 toCp1251(QStringLiteral("Видеокарта. Для игр важнее всего именно она.")));
+    }
+
+    // The cards are read on several threads and their forms joined: any
+    // number of threads gives the same index.
+    void threadsAgree()
+    {
+        const TextIndex one(m_base.FDictionary, 1), three(m_base.FDictionary, 3);
+        QCOMPARE(three.formCount(), one.formCount());
+        QCOMPARE(three.stemCount(), one.stemCount());
+        const TDictionary &dictionary = m_base.FDictionary;
+        for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+            const QStringList words = descriptionText(*dictionary.GetDescription(d)).split(u' ');
+            for (const QString &query :
+                 words + QStringList {words.join(u' '), u'"' + words.mid(1, 2).join(u' ') + u'"'}) {
+                const FoundCards a = one.find(query, 20), b = three.find(query, 20);
+                QCOMPARE(b.total, a.total);
+                QCOMPARE(foundNames(dictionary, b), foundNames(dictionary, a));
+            }
+        }
     }
 
     void distance_data()
