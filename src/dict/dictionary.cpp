@@ -50,13 +50,19 @@ template <typename Start, typename Add> void readLine(ByteReader &stream, Start 
         } else if (c == kLink) {
             const int32_t wordId = stream.readInt32();
             const qsizetype from = stream.pos();
-            while (stream.readByte() != kLink) { }
+            // A link without its closing mark runs out of bytes: skip throws.
+            const qsizetype close = stream.rest().indexOf(char(kLink));
+            stream.skip(close >= 0 ? close + 1 : stream.remaining() + 1);
             add(ElementKind::Link, stream.readSince(from).chopped(1), wordId);
         } else {
-            // A run is taken whole, not grown byte by byte.
+            // A run is taken whole, not grown byte by byte; one that runs out
+            // of bytes before its end makes skip throw.
             const qsizetype from = stream.pos() - 1;
-            while (!endsTextRun(stream.readByte())) { }
-            stream.stepBack();
+            const QByteArrayView rest = stream.rest();
+            qsizetype n = 0;
+            while (n < rest.size() && !endsTextRun(uint8_t(rest[n])))
+                ++n;
+            stream.skip(n < rest.size() ? n : n + 1);
             add(ElementKind::Text, stream.readSince(from), 0);
         }
     }

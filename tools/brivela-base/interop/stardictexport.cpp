@@ -161,13 +161,14 @@ const CardFormat &starDictFormat()
 void keepBlanks(QByteArray &html, qsizetype from)
 {
     // Most articles have neither. The look at every byte has no branch, so
-    // that it runs over a long article at the speed of the memory.
+    // that the compiler makes it a loop over many bytes at once.
     const QByteArrayView article = QByteArrayView(html).sliced(from);
     const auto *a = reinterpret_cast<const uchar *>(article.data());
     const qsizetype n = article.size();
-    bool found = n >= 2 && a[0] == ' ' && a[1] == ' ';
+    unsigned found = n >= 2 && a[0] == ' ' && a[1] == ' ';
     for (qsizetype i = 2; i < n; ++i)
-        found |= (a[i] == ' ') & ((a[i - 1] == ' ') | ((a[i - 1] == '>') & (a[i - 2] == 'r')));
+        found |= unsigned(a[i] == ' ')
+                 & (unsigned(a[i - 1] == ' ') | (unsigned(a[i - 1] == '>') & unsigned(a[i - 2] == 'r')));
     if (!found)
         return;
     QByteArray kept = article.toByteArray();
