@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 namespace {
 
@@ -33,6 +32,20 @@ QByteArray dictdNumber(uint64_t value)
     return out;
 }
 
+namespace {
+
+void appendUcs4(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+} // namespace
+
 QString dictdKey(const QString &name)
 {
     QString key;
@@ -40,7 +53,7 @@ QString dictdKey(const QString &name)
         if (QChar::isSpace(c))
             key += QChar(u' ');
         else if (QChar::isLetterOrNumber(c))
-            key += QString::fromUcs4(std::array<char32_t, 1> {QChar::toLower(c)}.data(), 1);
+            appendUcs4(key, QChar::toLower(c));
     }
     return key;
 }
@@ -174,13 +187,16 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     // Letters dictd's lev strategy tries in place of each letter; without
     // them it tries ASCII letters only. In code point order, which is the
     // order of their UTF-8 bytes.
-    std::set<char32_t> letters;
+    std::vector<bool> letters(0x110000);
     for (const IndexEntry &e : entries)
         for (const char32_t c : QString::fromUtf8(e.key).toUcs4())
-            if (c != U' ')
-                letters.insert(c);
-    const std::vector<char32_t> alphabetCodes(letters.begin(), letters.end());
-    const QByteArray alphabet = QString::fromUcs4(alphabetCodes.data(), alphabetCodes.size()).toUtf8() + '\n';
+            letters[c] = true;
+    letters[U' '] = false;
+    QString alphabetText;
+    for (char32_t c = 0; c < letters.size(); ++c)
+        if (letters[c])
+            appendUcs4(alphabetText, c);
+    const QByteArray alphabet = alphabetText.toUtf8() + '\n';
     entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
     dict.append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by name, then card order.
