@@ -163,8 +163,10 @@ void ScanWords(benchmark::State &state, const QStringList Loaded::*queries)
 BENCHMARK_CAPTURE(ScanWords, OneWord, &Loaded::oneWord)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScanWords, ThreeWords, &Loaded::threeWords)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Ours: suggestions for a ten-letter headword with two letters changed.
-void SuggestTenLetters(benchmark::State &state)
+// Suggestions for a ten-letter headword with two letters changed. Ours: the
+// suggester; baseline: Damerau-Levenshtein in full with every headword.
+using SuggestBy = std::vector<Suggestion> (Suggester::*)(QStringView, qsizetype) const;
+void SuggestMisspelt(benchmark::State &state, SuggestBy suggestBy)
 {
     Loaded *l = loaded(state);
     if (!l)
@@ -175,27 +177,11 @@ void SuggestTenLetters(benchmark::State &state)
     }
     qsizetype i = 0, found = 0;
     for (auto _ : state)
-        found += qsizetype(l->suggester->suggest(l->misspelt.at(i++ % l->misspelt.size())).size());
+        found += qsizetype((l->suggester.get()->*suggestBy)(l->misspelt.at(i++ % l->misspelt.size()), 10).size());
     state.counters["suggestions"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(SuggestTenLetters)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// Baseline: Damerau-Levenshtein in full with every headword.
-void SuggestByFullScan(benchmark::State &state)
-{
-    Loaded *l = loaded(state);
-    if (!l)
-        return;
-    if (l->misspelt.isEmpty()) {
-        state.SkipWithError("no ten-letter headwords");
-        return;
-    }
-    qsizetype i = 0, found = 0;
-    for (auto _ : state)
-        found += qsizetype(l->suggester->suggestByFullScan(l->misspelt.at(i++ % l->misspelt.size())).size());
-    state.counters["suggestions"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(SuggestByFullScan)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, Suggester, &Suggester::suggest)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, FullScan, &Suggester::suggestByFullScan)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

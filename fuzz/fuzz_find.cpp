@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<TDictionary> dictionary = dictionaryOf(lines);
     if (!dictionary)
         return 0;
-    const TextIndex index(*dictionary);
+    // Two threads, so that the join of the stretches' forms runs too.
+    const TextIndex index(*dictionary, 2);
     const FoundCards found = index.find(query, 20);
     // One result per card, no more than the limit, every mark inside its snippet.
     if (qsizetype(found.cards.size()) > std::min<qsizetype>(20, found.total))

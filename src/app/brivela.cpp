@@ -526,12 +526,20 @@ void TBrivela::FindInDescriptions1Execute()
         m_findWindow = new FindWindow(this);
         connect(m_findWindow, &FindWindow::wordChosen, this,
                 [this](int wordId) { runReportingErrors([&] { showWordById(wordId); }); });
-        // Beside the main window where the screen has room, so that the word
-        // chosen is seen next to the results.
+        // Beside the main window, right or left, where the screen has room,
+        // so that the word chosen is seen next to the results; without room,
+        // at the screen's left edge, over the word list rather than the
+        // description.
+        constexpr int kGap = 8;
         const QRect frame = frameGeometry();
         const QRect room = screen() ? screen()->availableGeometry() : QRect();
-        if (frame.right() + m_findWindow->width() + 8 < room.right())
-            m_findWindow->move(frame.right() + 8, frame.top());
+        const int width = m_findWindow->width();
+        if (frame.right() + kGap + width < room.right())
+            m_findWindow->move(frame.right() + kGap, frame.top());
+        else if (frame.left() - kGap - width > room.left())
+            m_findWindow->move(frame.left() - kGap - width, frame.top());
+        else if (!room.isEmpty())
+            m_findWindow->move(room.left(), frame.top());
     }
     m_findWindow->setDictionary(m_loaded ? &m_wordBase.FDictionary : nullptr);
     m_findWindow->show();

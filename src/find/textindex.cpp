@@ -381,15 +381,17 @@ TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::m
     // an id in it.
     std::vector<CardStretch> stretches(static_cast<size_t>(threads));
     {
-        std::vector<std::future<void>> reading;
-        for (int t = 0; t < threads; ++t) {
+        const auto read = [&](int t) {
             const auto first = int32_t(int64_t(count) * t / threads),
                        last = int32_t(int64_t(count) * (t + 1) / threads);
-            const std::span<Card> cards = std::span(d->cards).subspan(size_t(first), size_t(last - first));
-            reading.push_back(std::async(std::launch::async, [&, t, first, last, cards] {
-                readCards(dictionary, first, last, cards, stretches[size_t(t)]);
-            }));
-        }
+            readCards(dictionary, first, last, std::span(d->cards).subspan(size_t(first), size_t(last - first)),
+                      stretches[size_t(t)]);
+        };
+        // The last stretch on this thread.
+        std::vector<std::future<void>> reading;
+        for (int t = 0; t + 1 < threads; ++t)
+            reading.push_back(std::async(std::launch::async, read, t));
+        read(threads - 1);
         for (auto &r : reading)
             r.get();
     }
@@ -573,12 +575,12 @@ std::vector<uint32_t> TextIndex::Data::formsOf(const QueryWord &word) const
         // Longer stems that it begins.
         const auto [first, last] = stems.prefixRange(stem);
         for (uint32_t s = first; s < last; ++s)
-            if (stems.at(s).size() - stem.size() <= kMeetPrefixTail)
+            if (stemsMeetIn(stem, stems.at(s)))
                 meeting.push_back(s);
         // Shorter stems that begin it.
         const qsizetype shortest = std::max(kMeetPrefixLength, stem.size() - kMeetPrefixTail);
         for (qsizetype length = shortest; length < stem.size(); ++length)
-            if (const auto s = stems.find(stem.first(length)))
+            if (const auto s = stems.find(stem.first(length)); s && stemsMeetIn(stem, stems.at(*s)))
                 meeting.push_back(*s);
     }
     // Stems one edit apart, among those that begin alike.

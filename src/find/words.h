@@ -118,6 +118,16 @@ inline constexpr qsizetype kMeetSharedStart = 3;
 
 namespace detail {
 
+// Whether a letter is a Russian or Latin vowel: the endings that the stemmer
+// leaves on some stems begin with one (-ем, -ен, -ок).
+inline bool isVowel(QChar c) { return QStringView(u"аеёиоуыэюяaeiouy").contains(c); }
+inline bool isVowel(char c)
+{
+    return QByteArrayView("\xe0\xe5\xb8\xe8\xee\xf3\xfb\xfd\xfe\xff"
+                          "aeiouy")
+        .contains(c);
+}
+
 // Whether b is a with one letter changed, one added or two neighbours swapped
 // (a not longer than b).
 template <typename View> bool oneEditApart(View a, View b)
@@ -140,8 +150,9 @@ template <typename View> bool oneEditApart(View a, View b)
 // Whether two stems stand for one word: Snowball leaves some Russian forms of
 // one word on different stems (проблем/пробл, кнопк/кнопок, врем/времен). They
 // meet when equal, when the shorter of at least four letters begins the longer
-// and the longer goes on by at most two letters (an ending, not another word:
-// виде- of видео does not meet видеокарт), or when both have five letters or
+// and the longer goes on by at most two letters starting with a vowel (an
+// ending, not another word: виде- of видео does not meet видеокарт, nor жест-
+// of жесть жестк- of жёсткий), or when both have five letters or
 // more, begin with the same three letters, and one edit (a letter changed,
 // added, dropped or two swapped) turns one into the other. Any view of
 // characters or of single-byte text.
@@ -151,7 +162,8 @@ template <typename View> bool stemsMeetIn(View a, View b)
         std::swap(a, b);
     if (a == b)
         return true;
-    if (a.size() >= kMeetPrefixLength && b.size() - a.size() <= kMeetPrefixTail && b.startsWith(a))
+    if (a.size() >= kMeetPrefixLength && b.size() - a.size() <= kMeetPrefixTail && b.startsWith(a)
+        && detail::isVowel(b[a.size()]))
         return true;
     return a.size() >= kMeetEditLength && a.first(kMeetSharedStart) == b.first(kMeetSharedStart)
            && detail::oneEditApart(a, b);

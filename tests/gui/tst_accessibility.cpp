@@ -7,6 +7,7 @@
 #include "forms/advertisingtext.h"
 #include "forms/textform.h"
 #include "mainwindowparts.h"
+#include "testwindows.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "text/stringlist.h"
@@ -70,21 +71,11 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
+    TestWindows m_windows;
 
     std::unique_ptr<TBrivela> open(const TestWordBase &base = standardBase())
     {
-        const QString path = m_dir.filePath(QStringLiteral("base%1/brivela.dat").arg(++m_fileNumber));
-        QDir().mkpath(QFileInfo(path).path());
-        if (!base.write(path))
-            qFatal("cannot write %s", qPrintable(path));
-        auto window = std::make_unique<TBrivela>(path);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitFor([&] { return window->isLoaded(); }, 5000))
-            qWarning("the word base did not load");
-        return window;
+        return m_windows.open(base, TestWindows::Activation::Activate);
     }
 
     // Tab, selected row and first word of the description, as one string.
@@ -130,7 +121,7 @@ private slots:
     {
         QAccessible::setActive(true);
         // An anecdote leaves an empty settings file: keep it in the test's folder.
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_windows.dir().filePath(QStringLiteral("config")).toLocal8Bit());
     }
 
     // Runs first: Qt keeps the interface it makes for a widget while the
@@ -165,10 +156,10 @@ private slots:
         QTest::newRow("banner") << "RxGIFAnimator3" << button << "Красный" << false << true;
         QTest::newRow("maker's logo") << "RxGIFAnimator1" << button << "Quennic" << false << true;
         // clang-format on
-        const char *toolButtons[][2]
-            = {{"TeSpeedButton1", "Exit"},       {"TeSpeedButton2", "Smiley"}, {"TeSpeedButton3", "Acronym"},
-               {"TeSpeedButton4", "Extensions"}, {"TeSpeedButton5", "Users"},  {"TeSpeedButton7", "Feedback"},
-               {"TeSpeedButton6", "About"},      {"TeSpeedButton8", "Find in descriptions"}};
+        const char *toolButtons[][2] = {{"TeSpeedButton1", "Exit"},    {"TeSpeedButton2", "Smiley"},
+                                        {"TeSpeedButton3", "Acronym"}, {"TeSpeedButton4", "Extensions"},
+                                        {"TeSpeedButton5", "Users"},   {"TeSpeedButton7", "Feedback"},
+                                        {"TeSpeedButton6", "About"},   {"TeSpeedButton8", "Find in descriptions"}};
         for (const auto &[name, hint] : toolButtons)
             QTest::newRow(name) << name << button << hint << false << false;
     }

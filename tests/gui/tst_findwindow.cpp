@@ -6,6 +6,7 @@
 #include "app/suggestionline.h"
 #include "dialogautocloser.h"
 #include "mainwindowparts.h"
+#include "testwindows.h"
 #include "testwordbase.h"
 
 #include <QAccessible>
@@ -55,21 +56,11 @@ class TestFindWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
+    TestWindows m_windows;
 
     std::unique_ptr<TBrivela> open(const TestWordBase &base = findBase())
     {
-        const QString path = m_dir.filePath(QStringLiteral("base%1/brivela.dat").arg(++m_fileNumber));
-        QDir().mkpath(QFileInfo(path).path());
-        if (!base.write(path))
-            qFatal("cannot write %s", qPrintable(path));
-        auto window = std::make_unique<TBrivela>(path);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitFor([&] { return window->isLoaded(); }, 5000))
-            qWarning("the word base did not load");
-        return window;
+        return m_windows.open(base, TestWindows::Activation::Activate);
     }
 
     // Ctrl+Shift+F on the main window; the find window, shown, its index

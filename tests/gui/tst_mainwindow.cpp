@@ -3,6 +3,7 @@
 #include "app/brivela.h"
 #include "dialogautocloser.h"
 #include "mainwindowparts.h"
+#include "testwindows.h"
 #include "testwordbase.h"
 #include "text/cp1251.h"
 #include "urlcatcher.h"
@@ -107,28 +108,10 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
+    TestWindows m_windows;
 
-    QString writeBase(const QByteArray &file)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("base%1/brivela.dat").arg(++m_fileNumber));
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
-    // A shown window that has loaded the base.
-    std::unique_ptr<TBrivela> open(const TestWordBase &base)
-    {
-        auto window = std::make_unique<TBrivela>(writeBase(base.file()));
-        window->show();
-        if (!QTest::qWaitFor([&] { return window->isLoaded(); }, 5000))
-            qWarning("the word base did not load");
-        return window;
-    }
+    QString writeBase(const QByteArray &file) { return m_windows.writeBase(file); }
+    std::unique_ptr<TBrivela> open(const TestWordBase &base) { return m_windows.open(base); }
 
     static GifAnimator *banner(TBrivela &w) { return w.findChild<GifAnimator *>(QStringLiteral("RxGIFAnimator3")); }
     static QAction *action(TBrivela &w, const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
@@ -154,7 +137,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_windows.dir().isValid());
         applySkin(*qApp);
     }
 
@@ -188,10 +171,10 @@ private slots:
             const char *name;
             int left;
             int width;
-        } bar[] = {{"TeSpeedButton1", 11, 37},    {"TeSpeedDivider1", 48, 8},  {"TeSpeedButton2", 56, 37},
-                   {"TeSpeedButton3", 93, 37},    {"TeSpeedButton4", 130, 37}, {"TeSpeedButton5", 167, 37},
-                   {"TeSpeedDivider2", 204, 8},   {"TeSpeedButton7", 212, 37}, {"TeSpeedButton6", 249, 37},
-                   {"TeSpeedButton8", 286, 37},   {"TeSpeedContainer2", 489, 88}};
+        } bar[] = {{"TeSpeedButton1", 11, 37},  {"TeSpeedDivider1", 48, 8},    {"TeSpeedButton2", 56, 37},
+                   {"TeSpeedButton3", 93, 37},  {"TeSpeedButton4", 130, 37},   {"TeSpeedButton5", 167, 37},
+                   {"TeSpeedDivider2", 204, 8}, {"TeSpeedButton7", 212, 37},   {"TeSpeedButton6", 249, 37},
+                   {"TeSpeedButton8", 286, 37}, {"TeSpeedContainer2", 489, 88}};
         for (const auto &item : bar) {
             const QRect r = at(item.name);
             QVERIFY2(

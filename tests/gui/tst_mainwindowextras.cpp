@@ -5,6 +5,7 @@
 #include "forms/aboutform.h"
 #include "forms/advertisingform.h"
 #include "forms/textform.h"
+#include "testwindows.h"
 #include "testwordbase.h"
 #include "urlcatcher.h"
 #include "view/gifanimator.h"
@@ -103,29 +104,13 @@ public:
     explicit TestMainWindowExtras(QString configDir) : m_configDir(std::move(configDir)) { }
 
 private:
-    QTemporaryDir m_dir;
+    TestWindows m_windows;
     QString m_configDir;
-    int m_fileNumber = 0;
 
     QString settingsFile() const { return m_configDir + QStringLiteral("/Quennic/Brivela.conf"); }
 
-    QString writeBase(const TestWordBase &base)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("base%1/brivela.dat").arg(++m_fileNumber));
-        QDir().mkpath(QFileInfo(path).path());
-        if (!base.write(path))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
-    std::unique_ptr<TBrivela> open(const TestWordBase &base)
-    {
-        auto window = std::make_unique<TBrivela>(writeBase(base));
-        window->show();
-        if (!QTest::qWaitFor([&] { return window->isLoaded(); }, 5000))
-            qWarning("the word base did not load");
-        return window;
-    }
+    QString writeBase(const TestWordBase &base) { return m_windows.writeBase(base); }
+    std::unique_ptr<TBrivela> open(const TestWordBase &base) { return m_windows.open(base); }
 
     static QAction *action(TBrivela &w, const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
 
@@ -144,7 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_windows.dir().isValid());
         applySkin(*qApp);
     }
 

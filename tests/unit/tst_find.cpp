@@ -31,6 +31,7 @@ WordBase sampleBase()
     card({"Кл|ава", "Кл|авка"}, {".\tКлавиатура компьютера."});
     card({"Винт", "Винч|естер"}, {">\tЖёсткий диск. Слово пошло", ".от винтовки."});
     card({"Фл|оппи"}, {".\tГибкий диск жёсткий не заменит."});
+    card({"Ж|есть"}, {".\tЧто-то ужасное."});
     card({"Трабл"}, {".\tНеполадка, проблема. С драйвером бывает."});
     card({"Клик"}, {".\tОдно нажатие кнопки мыши."});
     card({"Апт|айм"}, {".\tВремя работы без перезагрузки."});
@@ -138,6 +139,10 @@ private slots:
                                                               << "котл" << false;
         QTest::newRow("prefix running on into another word") << "виде"
                                                              << "видеокарт" << false;
+        QTest::newRow("prefix going on by a consonant: жесть, жёсткий") << "жест"
+                                                                        << "жестк" << false;
+        QTest::newRow("latin prefix going on by a vowel") << "brows"
+                                                          << "browse" << true;
         QTest::newRow("one edit between four-letter stems") << "клав"
                                                             << "слав" << false;
         QTest::newRow("two edits") << "видеокарт"
@@ -268,6 +273,7 @@ private slots:
         QTest::newRow("mentions ranked by BM25: the shorter card first") << "видеокарта потом" << QStringList {"Лог"};
         QTest::newRow("all words needed") << "видеокарта клавиатура" << QStringList {};
         QTest::newRow("words anywhere") << "жёсткий диск" << QStringList {"Винт", "Флоппи"};
+        QTest::newRow("not a word that begins alike") << "жёсткий" << QStringList {"Винт", "Флоппи"};
         QTest::newRow("phrase in its order") << "\"жёсткий диск\"" << QStringList {"Винт"};
         QTest::newRow("phrase the other way") << "\"диск жёсткий\"" << QStringList {"Флоппи"};
         QTest::newRow("inflected phrase") << "\"жёсткого диска\"" << QStringList {"Винт"};
