@@ -33,9 +33,8 @@ QByteArray ansiName(QByteArrayView caption)
         Classes()
         {
             for (int b = 0; b < 256; ++b) {
-                const char byte = char(b);
-                const QChar c = fromCp1251(QByteArrayView(&byte, 1)).at(0);
-                shown[size_t(b)] = isControl(c) ? ' ' : byte;
+                const QChar c = charFromCp1251(char(b));
+                shown[size_t(b)] = isControl(c) ? ' ' : char(b);
                 blank[size_t(b)] = QChar(isControl(c) ? u' ' : c).isSpace();
             }
         }
@@ -220,7 +219,7 @@ ByteTable::ByteTable(QString (*convert)(const QString &), Input input)
             e.size = 1;
             continue;
         }
-        const QByteArray converted = convert(fromCp1251(QByteArrayView(&byte, 1))).toUtf8();
+        const QByteArray converted = convert(QString(charFromCp1251(byte))).toUtf8();
         if (converted.size() > qsizetype(sizeof e.bytes))
             throw std::logic_error("a character converts to more bytes than a table entry holds");
         std::memcpy(e.bytes, converted.constData(), size_t(converted.size()));

@@ -92,12 +92,11 @@ public:
     DictdFormat() : CardFormat(dictdText, " ", "    ", "\n")
     {
         for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString c = fromCp1251(QByteArrayView(&byte, 1));
-            const QChar shown = dictdText(c).at(0);
+            const QChar c = charFromCp1251(char(b));
+            const QChar shown = dictdText(QString(c)).at(0);
             m_blank[size_t(b)] = shown.isSpace();
             m_shownFolded[size_t(b)] = shown.toCaseFolded().unicode();
-            m_folded[size_t(b)] = c.at(0).toCaseFolded().unicode();
+            m_folded[size_t(b)] = c.toCaseFolded().unicode();
         }
     }
 
