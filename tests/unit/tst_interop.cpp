@@ -212,6 +212,11 @@ void TestInterop::escaping_data()
                                            << "<a href=\"bword://Пробел\"> </a>"
                                            << " "
                                            << " ";
+    QTest::newRow("a run of thousands of characters")
+        << "Длинно" << QStringLiteral("ё&").repeated(3000) << "Длинно"
+        << "длинно" << QStringLiteral("ё&amp;").repeated(3000)
+        << "<a href=\"bword://Длинно\">" + QStringLiteral("ё&amp;").repeated(3000) + "</a>"
+        << QStringLiteral("ё&").repeated(3000) << QStringLiteral("ё&").repeated(3000) + " ({Длинно})";
     QTest::newRow("stress and yo") << "Ёл|ка"
                                    << "ёлка"
                                    << "Ёлка"

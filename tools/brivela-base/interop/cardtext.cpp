@@ -230,16 +230,22 @@ ByteTable::ByteTable(QString (*convert)(const QString &), Input input)
 void ByteTable::append(QByteArray &out, QByteArrayView in) const
 {
     // Room for a whole entry after every byte, so that each is copied whole
-    // and the end moved on by its size.
-    const qsizetype start = out.size();
-    out.resize(start + in.size() * qsizetype(sizeof(Entry)));
-    char *p = out.data() + start;
-    for (const char c : in) {
-        const Entry &e = m_entries[uchar(c)];
-        std::memcpy(p, e.bytes, sizeof e.bytes);
-        p += e.size;
+    // and the end moved on by its size. A long run goes slice by slice, so
+    // that the room made never runs far past the text.
+    constexpr qsizetype kSlice = 4096;
+    while (!in.isEmpty()) {
+        const QByteArrayView slice = in.first(std::min(in.size(), kSlice));
+        in = in.sliced(slice.size());
+        const qsizetype start = out.size();
+        out.resize(start + slice.size() * qsizetype(sizeof(Entry)));
+        char *p = out.data() + start;
+        for (const char c : slice) {
+            const Entry &e = m_entries[uchar(c)];
+            std::memcpy(p, e.bytes, sizeof e.bytes);
+            p += e.size;
+        }
+        out.resize(p - out.constData());
     }
-    out.resize(p - out.constData());
 }
 
 CardFormat::CardFormat(QString (*escape)(const QString &), QByteArray space, QByteArray indent, QByteArray lineBreak)
