@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -37,15 +38,32 @@ struct Entry {
     qsizetype order; // card order, so that equal words keep it
     uint32_t target; // .idx: offset into .dict; .syn: the card's index entry
     uint32_t size;
+    QByteArray folded = {}; // the word with ASCII letters in lower case, for sorting
 };
 
+// The bytes compared as unsigned, a prefix first.
+int compareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    if (c != 0)
+        return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// starDictLess, then card order, with each word folded once rather than at
+// every comparison.
 void sortEntries(std::vector<Entry> &entries)
 {
+    for (Entry &e : entries) {
+        e.folded = e.word;
+        for (char &c : e.folded)
+            c = char(asciiLower(uchar(c)));
+    }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (starDictLess(a.word, b.word))
-            return true;
-        if (starDictLess(b.word, a.word))
-            return false;
+        if (const int c = compareBytes(a.folded, b.folded))
+            return c < 0;
+        if (const int c = compareBytes(a.word, b.word))
+            return c < 0;
         return a.order < b.order;
     });
 }
