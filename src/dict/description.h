@@ -92,6 +92,21 @@ public:
         std::function<void(bool last)> lineEnds;
     };
     void forEachElement(const ElementVisitor &visit) const;
+    // The same walk for a reader of the text alone: each piece is its kind,
+    // its text as stored (empty for an indent or a space) and, for a link, its
+    // word id. No element is made and no call goes through a std::function,
+    // for a tool that reads every description of a large word base.
+    class PieceVisitor
+    {
+    public:
+        virtual void lineStarts(uint8_t justify) = 0;
+        virtual void piece(ElementKind kind, QByteArrayView text, int32_t wordId) = 0;
+        virtual void lineEnds(bool last) = 0;
+
+    protected:
+        ~PieceVisitor() = default;
+    };
+    void forEachPiece(PieceVisitor &visit) const;
     // The description's text in Windows-1251, as a search reads it: its text
     // runs and link texts, one space for each run of spaces, indents and line
     // ends, none at either end. A description read from a word base gives it

@@ -50,13 +50,19 @@ template <typename Start, typename Add> void readLine(ByteReader &stream, Start 
         } else if (c == kLink) {
             const int32_t wordId = stream.readInt32();
             const qsizetype from = stream.pos();
-            while (stream.readByte() != kLink) { }
+            // A link without its closing mark runs out of bytes: skip throws.
+            const qsizetype close = stream.rest().indexOf(char(kLink));
+            stream.skip(close >= 0 ? close + 1 : stream.remaining() + 1);
             add(ElementKind::Link, stream.readSince(from).chopped(1), wordId);
         } else {
-            // A run is taken whole, not grown byte by byte.
+            // A run is taken whole, not grown byte by byte; one that runs out
+            // of bytes before its end makes skip throw.
             const qsizetype from = stream.pos() - 1;
-            while (!endsTextRun(stream.readByte())) { }
-            stream.stepBack();
+            const QByteArrayView rest = stream.rest();
+            qsizetype n = 0;
+            while (n < rest.size() && !endsTextRun(uint8_t(rest[n])))
+                ++n;
+            stream.skip(n < rest.size() ? n : n + 1);
             add(ElementKind::Text, stream.readSince(from), 0);
         }
     }
@@ -240,9 +246,12 @@ void TWordDescription::forEachElement(const ElementVisitor &visit) const
     }
     // Each element lives only while it is visited, on the stack, its text a
     // view of the dictionary's bytes.
-    ByteReader reader(storedBytes());
-    do {
-        readLine(reader, visit.lineStarts, [&](ElementKind kind, QByteArrayView text, int32_t wordId) {
+    struct Elements : PieceVisitor {
+        const ElementVisitor &visit;
+        explicit Elements(const ElementVisitor &v) : visit(v) { }
+        void lineStarts(uint8_t justify) override { visit.lineStarts(justify); }
+        void piece(ElementKind kind, QByteArrayView text, int32_t wordId) override
+        {
             switch (kind) {
             case ElementKind::Indent:
                 visit.element(TIdentElement());
@@ -257,7 +266,41 @@ void TWordDescription::forEachElement(const ElementVisitor &visit) const
                 visit.element(TTextElement(sharedText(text)));
                 break;
             }
-        });
+        }
+        void lineEnds(bool last) override { visit.lineEnds(last); }
+    } elements(visit);
+    forEachPiece(elements);
+}
+
+void TWordDescription::forEachPiece(PieceVisitor &visit) const
+{
+    if (!FStored || (FParts && FParts->linesBuilt)) {
+        const Lines &all = lines();
+        for (size_t l = 0; l < all.size(); ++l) {
+            visit.lineStarts(all[l]->Justify());
+            for (const auto &e : all[l]->elements()) {
+                switch (e->kind()) {
+                case ElementKind::Indent:
+                case ElementKind::Space:
+                    visit.piece(e->kind(), QByteArrayView(), 0);
+                    break;
+                case ElementKind::Link:
+                    visit.piece(ElementKind::Link, linkOf(*e).Text(), linkOf(*e).WordId());
+                    break;
+                case ElementKind::Text:
+                    visit.piece(ElementKind::Text, textOf(*e).Text(), 0);
+                    break;
+                }
+            }
+            visit.lineEnds(l + 1 == all.size());
+        }
+        return;
+    }
+    ByteReader reader(storedBytes());
+    do {
+        readLine(
+            reader, [&](uint8_t justify) { visit.lineStarts(justify); },
+            [&](ElementKind kind, QByteArrayView text, int32_t wordId) { visit.piece(kind, text, wordId); });
         visit.lineEnds(reader.atEnd());
     } while (!reader.atEnd());
 }

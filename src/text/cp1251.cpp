@@ -41,6 +41,8 @@ QString fromCp1251(QByteArrayView bytes)
     return out;
 }
 
+QChar charFromCp1251(char byte) { return QChar(table().toUnicode[uchar(byte)]); }
+
 QByteArray toCp1251(const QString &text, qsizetype *badIndex)
 {
     static const QHash<char16_t, char> reverse = [] {

@@ -4,6 +4,7 @@
 #include "dict/dictionary.h"
 #include "interop/cardtext.h"
 #include "interop/dictdexport.h"
+#include "interop/dictzip.h"
 #include "interop/stardictexport.h"
 #include "processrunner.h"
 #include "text/cp1251.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,14 +42,13 @@ struct Card {
 std::vector<Card> cardsOf(const TDictionary &dictionary)
 {
     const CardWalk walk(dictionary);
-    const CardStyle dictd {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
     std::vector<Card> cards;
     for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
         Card card {walk.headwords(d), {}, {}};
         if (card.headwords.empty())
             continue;
-        card.plain = cardText(walk, d, card.headwords, plainStyle());
-        card.dictd = cardText(walk, d, card.headwords, dictd);
+        card.plain = QString::fromUtf8(cardText(walk, d, card.headwords, plainFormat()));
+        card.dictd = QString::fromUtf8(cardText(walk, d, card.headwords, dictdFormat()));
         cards.push_back(std::move(card));
     }
     return cards;
@@ -63,6 +64,17 @@ QString trimmedLines(const QString &text)
 }
 
 QString yoToYe(QString name) { return name.replace(u'ё', u'е').replace(u'Ё', u'Е'); }
+
+// A run of text, or a link when `target` is given, as a format writes it from Windows-1251.
+QString written(const CardFormat &format, const QString &text, const QString &target = QString())
+{
+    QByteArray out = "kept:"; // what is already there stays
+    if (target.isNull())
+        format.text(out, toCp1251(text));
+    else
+        format.link(out, toCp1251(text), toCp1251(target));
+    return out.startsWith("kept:") ? QString::fromUtf8(out.sliced(5)) : QStringLiteral("<lost what was there>");
+}
 
 // A port of 127.0.0.1 that nothing listens on at the moment asked.
 quint16 freePort()
@@ -83,6 +95,11 @@ private slots:
     void initTestCase();
     void escaping_data();
     void escaping();
+    void exportCommands_data();
+    void exportCommands();
+    void keptBlanks_data();
+    void keptBlanks();
+    void dictzipWrittenInPlace();
     void starDictOrder_data();
     void starDictOrder();
     void dictdNumbers_data();
@@ -179,6 +196,27 @@ void TestInterop::escaping_data()
                            << "<a href=\"bword://TCP%2FIP\">TCP/IP</a>"
                            << "TCP/IP"
                            << "{TCP/IP}";
+    QTest::newRow("blanks around a link naming its headword") << "Ре|бут"
+                                                              << "\u00A0ребут\t"
+                                                              << "Ребут"
+                                                              << "ребут"
+                                                              << "\u00A0ребут "
+                                                              << "<a href=\"bword://Ребут\">\u00A0ребут </a>"
+                                                              << "\u00A0ребут "
+                                                              << "{\u00A0ребут }";
+    QTest::newRow("a link of blanks only") << "Пробел"
+                                           << "\x01"
+                                           << "Пробел"
+                                           << "пробел"
+                                           << " "
+                                           << "<a href=\"bword://Пробел\"> </a>"
+                                           << " "
+                                           << " ";
+    QTest::newRow("a run of thousands of characters")
+        << "Длинно" << QStringLiteral("ё&").repeated(3000) << "Длинно"
+        << "длинно" << QStringLiteral("ё&amp;").repeated(3000)
+        << "<a href=\"bword://Длинно\">" + QStringLiteral("ё&amp;").repeated(3000) + "</a>"
+        << QStringLiteral("ё&").repeated(3000) << QStringLiteral("ё&").repeated(3000) + " ({Длинно})";
     QTest::newRow("stress and yo") << "Ёл|ка"
                                    << "ёлка"
                                    << "Ёлка"
@@ -207,6 +245,119 @@ void TestInterop::escaping()
     QCOMPARE(::starDictLink(text, name), starDictLink);
     QCOMPARE(::dictdText(text), dictdText);
     QCOMPARE(::dictdLink(text, name), dictdLink);
+    // The exports write the same straight from Windows-1251, byte by byte; a
+    // link to no headword is its text alone.
+    QCOMPARE(written(starDictFormat(), text), starDictText);
+    QCOMPARE(written(starDictFormat(), text, name), starDictLink);
+    QCOMPARE(written(starDictFormat(), text, QStringLiteral("")), starDictText);
+    QCOMPARE(written(dictdFormat(), text), dictdText);
+    QCOMPARE(written(dictdFormat(), text, name), dictdLink);
+    QCOMPARE(written(dictdFormat(), text, QStringLiteral("")), dictdText);
+}
+
+// The three export commands share their opening and their end: the usage,
+// a base that does not load, an output that cannot be written, and a run
+// that writes and names what it left out.
+void TestInterop::exportCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args"); // after the command; BASE is the bundled base
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err"); // a part of standard error
+    QTest::addColumn<QString>("written"); // a file there afterwards, if any
+    for (const QString &command :
+         {QStringLiteral("export-stardict"), QStringLiteral("export-dictd"), QStringLiteral("export-dsl")}) {
+        const QString file = command == u"export-dsl" ? QStringLiteral("out") : QStringLiteral("out/brivela.dict.dz");
+        const QByteArray row = command.toUtf8() + ": ";
+        QTest::newRow(row + "no output") << command << QStringList {"BASE"} << 2 << "Usage: brivela-base " + command
+                                         << QString();
+        QTest::newRow(row + "a base that is not there")
+            << command << QStringList {"missing.dat", "-o", "out"} << 1 << "missing.dat: " << QString();
+        QTest::newRow(row + "an output under a file")
+            << command << QStringList {"BASE", "-o", "blocker/out"} << 1 << "blocker/out" << QString();
+        QTest::newRow(row + "written") << command << QStringList {"BASE", "-o", "out"} << 0 << "anecdotes" << file;
+    }
+}
+
+void TestInterop::exportCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    args.replaceInStrings(QStringLiteral("BASE"), kBundled);
+    const ProcessRun run = runProcess(kTool, QStringList {command} + args, {}, 60000, dir.path());
+    QVERIFY(run.finished);
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out.contains("exported into"), exitCode == 0);
+    if (!written.isEmpty())
+        QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
+}
+
+// Blanks of a StarDict article that HTML would fold into one.
+void TestInterop::keptBlanks_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("single blanks stay") << QByteArray("a b<br>c <a href=x>d</a> e") << qsizetype(0)
+                                        << QByteArray("a b<br>c <a href=x>d</a> e");
+    QTest::newRow("two blanks") << QByteArray("a  b") << qsizetype(0) << QByteArray("a &#160;b");
+    QTest::newRow("three blanks") << QByteArray("a   b") << qsizetype(0) << QByteArray("a &#160; b");
+    QTest::newRow("a blank opening a line") << QByteArray("a<br> b") << qsizetype(0) << QByteArray("a<br>&#160;b");
+    QTest::newRow("two blanks opening a line")
+        << QByteArray("a<br>  b") << qsizetype(0) << QByteArray("a<br>&#160;&#160;b");
+    QTest::newRow("a blank at the end") << QByteArray("a<br> ") << qsizetype(0) << QByteArray("a<br>&#160;");
+    QTest::newRow("only from the article on")
+        << QByteArray("x  y<br>a  b") << qsizetype(8) << QByteArray("x  y<br>a &#160;b");
+}
+
+void TestInterop::keptBlanks()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(qsizetype, from);
+    QFETCH(QByteArray, kept);
+    keepBlanks(html, from);
+    QCOMPARE(html, kept);
+}
+
+// Text written straight into the writer's buffer, in pieces that cross the
+// chunks' ends (one larger than two chunks), gives the bytes of the text
+// appended whole, and gzip reads the text back.
+void TestInterop::dictzipWrittenInPlace()
+{
+    QByteArray text;
+    DictzipWriter writer;
+    for (const qsizetype piece : {qsizetype(1000), qsizetype(DictzipChunk - 1000), qsizetype(1), qsizetype(70000),
+                                  qsizetype(3 * DictzipChunk + 17), qsizetype(5)}) {
+        const qsizetype offset = writer.size();
+        QCOMPARE(offset, text.size());
+        QByteArray bytes(piece, Qt::Uninitialized);
+        for (qsizetype i = 0; i < piece; ++i)
+            bytes[i] = "ab \xD0\xB0\n"[(offset + i) * 7 % 6 + (offset + i) / 1000 % 2];
+        writer.buffer() += bytes;
+        writer.written();
+        text += bytes;
+    }
+    const QByteArray dz = writer.finish();
+    QCOMPARE(dz, dictzipped(text));
+
+    const QString file = m_dir.filePath(QStringLiteral("in-place.dict.dz"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(dz) == dz.size());
+    out.close();
+    const ProcessRun check = runProcess(QStringLiteral("dictzip"), {QStringLiteral("-t"), file});
+    QVERIFY2(check.finished && check.exitCode == 0, check.err.constData());
+    const ProcessRun read = runProcess(QStringLiteral("gzip"), {QStringLiteral("-dc"), file});
+    QVERIFY2(read.finished && read.exitCode == 0, read.err.constData());
+    QVERIFY(read.out == text);
 }
 
 void TestInterop::starDictOrder_data()

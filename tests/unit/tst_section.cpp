@@ -58,6 +58,35 @@ QByteArray elementsPicture(const TWordDescription &d)
     return lines.join(" | ");
 }
 
+// The same again, piece by piece, as the exports read the text.
+QByteArray piecesPicture(const TWordDescription &d)
+{
+    struct Pieces : TWordDescription::PieceVisitor {
+        QByteArrayList lines;
+        void lineStarts(uint8_t justify) override { lines += "J" + QByteArray::number(justify) + ":"; }
+        void piece(ElementKind kind, QByteArrayView text, int32_t wordId) override
+        {
+            switch (kind) {
+            case ElementKind::Link:
+                lines.back() += " L(" + QByteArray::number(wordId) + "," + text.toByteArray() + ")";
+                break;
+            case ElementKind::Text:
+                lines.back() += " T(" + text.toByteArray() + ")";
+                break;
+            case ElementKind::Space:
+                lines.back() += text.isEmpty() ? " S" : " S(" + text.toByteArray() + ")";
+                break;
+            case ElementKind::Indent:
+                lines.back() += text.isEmpty() ? " I" : " I(" + text.toByteArray() + ")";
+                break;
+            }
+        }
+        void lineEnds(bool last) override { lines.back() += last ? "." : ""; }
+    } pieces;
+    d.forEachPiece(pieces);
+    return pieces.lines.join(" | ");
+}
+
 void load(TDictionary &dict, const QByteArray &bytes)
 {
     ByteReader reader(bytes);
@@ -110,9 +139,11 @@ private slots:
         // building the lines, then visiting the built lines all read the same.
         QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
         QCOMPARE(elementsPicture(*dict.GetDescription(0)), expected + ".");
+        QCOMPARE(piecesPicture(*dict.GetDescription(0)), expected + ".");
         QCOMPARE(picture(*dict.GetDescription(0)), expected);
         QCOMPARE(visitedPicture(*dict.GetDescription(0)), expected + ".");
         QCOMPARE(elementsPicture(*dict.GetDescription(0)), expected + ".");
+        QCOMPARE(piecesPicture(*dict.GetDescription(0)), expected + ".");
         // Writing the model back gives the very same bytes.
         QCOMPARE(writeDictionarySection(dict), data);
     }

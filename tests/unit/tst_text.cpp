@@ -20,6 +20,10 @@ private slots:
         QCOMPARE(toCp1251(fromCp1251(all), &bad), all);
         QCOMPARE(bad, qsizetype(-1));
         QCOMPARE(fromCp1251("\xD5\xE0\xEA\xE5\xF0 \xA8\xB8"), QStringLiteral("Хакер Ёё"));
+        // One byte alone is the character the whole text has in its place.
+        const QString text = fromCp1251(QByteArray(all).insert(0x98, '\x98'));
+        for (int b = 0; b < 256; ++b)
+            QCOMPARE(charFromCp1251(char(b)), text.at(b));
     }
 
     void codecRefusesWhatItCannotHold()

@@ -1,51 +1,83 @@
 #include "interop/cardtext.h"
 
 #include "dict/caption.h"
+#include "dict/description.h"
 #include "dict/dictionary.h"
 #include "inspect.h"
 #include "text/cp1251.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); }
 
 // Control characters would break a line of an index or drive a terminal.
 QString withoutControls(QString text)
 {
     for (QChar &c : text)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+        if (isControl(c))
             c = u' ';
     return text;
 }
 
-// Turns the elements of one line into a visitor's calls, holding back the
+// A name as Windows-1251 bytes: control characters as spaces, no blanks at
+// the ends. Decoded, the same as withoutControls(...).trimmed() of the decoded text.
+QByteArray ansiName(QByteArrayView caption)
+{
+    struct Classes {
+        std::array<char, 256> shown {};
+        std::array<bool, 256> blank {};
+        Classes()
+        {
+            for (int b = 0; b < 256; ++b) {
+                const QChar c = charFromCp1251(char(b));
+                shown[size_t(b)] = isControl(c) ? ' ' : char(b);
+                blank[size_t(b)] = QChar(isControl(c) ? u' ' : c).isSpace();
+            }
+        }
+    };
+    static const Classes classes;
+    QByteArray name = caption::withoutMarks(caption);
+    for (char &c : name)
+        c = classes.shown[uchar(c)];
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && classes.blank[uchar(name[begin])])
+        ++begin;
+    while (end > begin && classes.blank[uchar(name[end - 1])])
+        --end;
+    return begin == 0 && end == name.size() ? name : name.sliced(begin, end - begin);
+}
+
+// Turns the pieces of one line into a visitor's calls, holding back the
 // leading indents until the first piece or the end of the line.
-class LineWalker
+class LineWalker : public TWordDescription::PieceVisitor
 {
 public:
     LineWalker(const CardWalk &walk, CardVisitor &visitor) : m_walk(walk), m_visitor(visitor) { }
 
-    void start()
+    void lineStarts(uint8_t) override
     {
         m_indents = 0;
         m_opened = false;
     }
 
-    void add(const TDescriptionElement &e)
+    void piece(ElementKind kind, QByteArrayView text, int32_t wordId) override
     {
-        if (!m_opened && e.kind() == ElementKind::Indent) {
+        if (!m_opened && kind == ElementKind::Indent) {
             ++m_indents;
             return;
         }
         open();
-        switch (e.kind()) {
-        case ElementKind::Link: {
-            const TRefElement &link = linkOf(e);
-            m_visitor.link(fromCp1251(link.Text()), link.WordId(), m_walk.nameOf(link.WordId()));
+        switch (kind) {
+        case ElementKind::Link:
+            m_visitor.link(text, wordId, m_walk.ansiNameOf(wordId));
             break;
-        }
         case ElementKind::Text:
-            m_visitor.text(fromCp1251(textOf(e).Text()));
+            m_visitor.text(text);
             break;
         case ElementKind::Space:
             m_visitor.space();
@@ -56,7 +88,7 @@ public:
         }
     }
 
-    void finish()
+    void lineEnds(bool) override
     {
         open();
         m_visitor.lineEnds();
@@ -76,33 +108,40 @@ private:
     bool m_opened = false;
 };
 
-// Writes a card's lines in a style.
-class StyledLines : public CardVisitor
+// Writes a card's lines in a format.
+class FormattedLines : public CardVisitor
 {
 public:
-    StyledLines(const CardStyle &style, QString &out) : m_style(style), m_out(out) { }
+    FormattedLines(const CardFormat &format, QByteArray &out) : m_format(format), m_out(out) { }
     void lineStarts(int indents) override
     {
         for (int i = 0; i < indents; ++i)
-            m_out += m_style.indent;
+            appendBytes(m_out, m_format.indent);
     }
-    void text(const QString &text) override { m_out += m_style.text(text); }
-    void link(const QString &text, int32_t, const QString &target) override { m_out += m_style.link(text, target); }
-    void space() override { m_out += m_style.space; }
-    void indent() override { m_out += m_style.indent; }
-    void lineEnds() override { m_out += m_style.lineBreak; }
+    void text(QByteArrayView text) override { m_format.text(m_out, text); }
+    void link(QByteArrayView text, int32_t, QByteArrayView target) override { m_format.link(m_out, text, target); }
+    void space() override { appendBytes(m_out, m_format.space); }
+    void indent() override { appendBytes(m_out, m_format.indent); }
+    void lineEnds() override { appendBytes(m_out, m_format.lineBreak); }
 
 private:
-    const CardStyle &m_style;
-    QString &m_out;
+    const CardFormat &m_format;
+    QByteArray &m_out;
+};
+
+QString plainText(const QString &text) { return withoutControls(text); }
+
+// Plain text: a link is its text.
+class PlainFormat : public CardFormat
+{
+public:
+    PlainFormat() : CardFormat(plainText, " ", "    ", "\n") { }
+    void link(QByteArray &out, QByteArrayView text, QByteArrayView) const override { this->text(out, text); }
 };
 
 } // namespace
 
-QString headwordName(const TDictWord &word)
-{
-    return withoutControls(fromCp1251(caption::withoutMarks(word.Caption()))).trimmed();
-}
+QString headwordName(const TDictWord &word) { return fromCp1251(ansiName(word.Caption())); }
 
 QString stressedCaption(const TDictWord &word)
 {
@@ -117,28 +156,26 @@ QString stressedCaption(const TDictWord &word)
 
 CardWalk::CardWalk(const TDictionary &dictionary) : m_dictionary(dictionary), m_byId(dictionary.wordsById())
 {
-    // Every link and every card asks for names: each is made once.
-    m_names.reserve(m_byId.size());
-    for (const TDictWord *word : m_byId)
-        m_names.push_back(word ? headwordName(*word) : QString());
+    // Every link and every card asks for names: each is made once, all in
+    // one block, which links to any headword read from often.
+    m_nameStarts.reserve(m_byId.size() + 1);
+    for (const TDictWord *word : m_byId) {
+        m_nameStarts.push_back(m_names.size());
+        if (word)
+            m_names += ansiName(word->Caption());
+    }
+    m_nameStarts.push_back(m_names.size());
 }
 
 std::vector<CardHeadword> CardWalk::headwords(int32_t description) const
 {
     std::vector<CardHeadword> result;
     for (const TDictWord *w : cardHeadwords(m_dictionary, description)) {
-        const QString &name = nameOf(w->WordId());
+        const QByteArrayView name = ansiNameOf(w->WordId());
         if (!name.isEmpty())
-            result.push_back({w, name, stressedCaption(*w)});
+            result.push_back({w, fromCp1251(name), name});
     }
     return result;
-}
-
-int CardWalk::unnamedHeadwords(int32_t description) const
-{
-    const auto users = m_dictionary.headwordsOf(description);
-    return int(
-        std::count_if(users.begin(), users.end(), [](const TDictWord *w) { return headwordName(*w).isEmpty(); }));
 }
 
 CardWalk::LeftOut CardWalk::forEachCard(
@@ -148,8 +185,8 @@ CardWalk::LeftOut CardWalk::forEachCard(
     for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
         if (progress)
             progress(d, m_dictionary.DescCount());
-        left.unnamed += unnamedHeadwords(d);
         const std::vector<CardHeadword> named = headwords(d);
+        left.unnamed += int(m_dictionary.headwordsOf(d).size() - named.size());
         if (named.empty())
             ++left.unused;
         else
@@ -158,42 +195,95 @@ CardWalk::LeftOut CardWalk::forEachCard(
     return left;
 }
 
-const QString &CardWalk::nameOf(int32_t wordId) const
+QByteArrayView CardWalk::ansiNameOf(int32_t wordId) const
 {
-    static const QString none;
-    if (wordId < 0 || size_t(wordId) >= m_names.size())
-        return none;
-    return m_names[size_t(wordId)];
+    if (wordId < 0 || size_t(wordId) + 1 >= m_nameStarts.size())
+        return {};
+    const qsizetype start = m_nameStarts[size_t(wordId)];
+    return QByteArrayView(m_names).sliced(start, m_nameStarts[size_t(wordId) + 1] - start);
 }
 
 void CardWalk::walk(int32_t description, CardVisitor &visitor) const
 {
     LineWalker line(*this, visitor);
-    m_dictionary.GetDescription(description)
-        ->forEachElement({[&](uint8_t) { line.start(); }, [&](const TDescriptionElement &e) { line.add(e); },
-                          [&](bool) { line.finish(); }});
+    m_dictionary.GetDescription(description)->forEachPiece(line);
 }
 
-QString cardText(const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
-                 const CardStyle &style)
+ByteTable::ByteTable(QString (*convert)(const QString &), Input input)
 {
-    QString out;
+    for (int b = 0; b < 256; ++b) {
+        Entry &e = m_entries[size_t(b)];
+        const char byte = char(b);
+        if (input == Input::Utf8 && b >= 0x80) {
+            e.bytes[0] = byte;
+            e.size = 1;
+            continue;
+        }
+        const QByteArray converted = convert(QString(charFromCp1251(byte))).toUtf8();
+        if (converted.size() > qsizetype(sizeof e.bytes))
+            throw std::logic_error("a character converts to more bytes than a table entry holds");
+        std::memcpy(e.bytes, converted.constData(), size_t(converted.size()));
+        e.size = uint8_t(converted.size());
+    }
+}
+
+void ByteTable::append(QByteArray &out, QByteArrayView in) const
+{
+    // Room for a whole entry after every byte, so that each is copied whole
+    // and the end moved on by its size. A long run goes slice by slice, so
+    // that the room made never runs far past the text.
+    constexpr qsizetype kSlice = 4096;
+    while (!in.isEmpty()) {
+        const QByteArrayView slice = in.first(std::min(in.size(), kSlice));
+        in = in.sliced(slice.size());
+        const qsizetype start = out.size();
+        out.resize(start + slice.size() * qsizetype(sizeof(Entry)));
+        char *p = out.data() + start;
+        for (const char c : slice) {
+            const Entry &e = m_entries[uchar(c)];
+            std::memcpy(p, e.bytes, sizeof e.bytes);
+            p += e.size;
+        }
+        out.resize(p - out.constData());
+    }
+}
+
+CardFormat::CardFormat(QString (*escape)(const QString &), QByteArray space, QByteArray indent, QByteArray lineBreak)
+    : space(std::move(space)), indent(std::move(indent)), lineBreak(std::move(lineBreak)),
+      m_ansi(escape, ByteTable::Input::Ansi), m_utf8(escape, ByteTable::Input::Utf8)
+{
+}
+
+void writeCard(QByteArray &out, const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
+               const CardFormat &format)
+{
     if (!headwords.empty())
-        out += style.text(headwords.front().caption);
-    out += style.lineBreak + style.lineBreak;
-    StyledLines lines(style, out);
+        format.utf8Text(out, stressedCaption(*headwords.front().word).toUtf8());
+    appendBytes(out, format.lineBreak);
+    appendBytes(out, format.lineBreak);
+    FormattedLines lines(format, out);
     walk.walk(description, lines);
     if (headwords.size() >= 2) {
-        out += style.lineBreak + style.text(QStringLiteral("Синонимы:")) + style.lineBreak;
-        for (size_t i = 1; i < headwords.size(); ++i)
-            out += style.link(headwords[i].name, headwords[i].name) + style.lineBreak;
+        appendBytes(out, format.lineBreak);
+        format.utf8Text(out, "Синонимы:");
+        appendBytes(out, format.lineBreak);
+        for (size_t i = 1; i < headwords.size(); ++i) {
+            format.link(out, headwords[i].ansiName, headwords[i].ansiName);
+            appendBytes(out, format.lineBreak);
+        }
     }
+}
+
+QByteArray cardText(const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
+                    const CardFormat &format)
+{
+    QByteArray out;
+    writeCard(out, walk, description, headwords, format);
     return out;
 }
 
-CardStyle plainStyle()
+const CardFormat &plainFormat()
 {
-    const auto text = [](const QString &text) { return withoutControls(text); };
-    return {text, [=](const QString &linkText, const QString &) { return text(linkText); }, QStringLiteral(" "),
-            QStringLiteral("    "), QStringLiteral("\n")};
+    static const PlainFormat format;
+    return format;
 }

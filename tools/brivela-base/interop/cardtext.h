@@ -2,10 +2,13 @@
 
 #include "progressreport.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -17,17 +20,18 @@ class TDictWord;
 
 // What the walk hands to a format, piece by piece, line by line. A line's
 // leading indents are counted and handed over once, before its first piece.
+// Texts come as stored, Windows-1251 bytes with control characters and all:
+// converting and escaping are the format's.
 class CardVisitor
 {
 public:
     virtual ~CardVisitor() = default;
     virtual void lineStarts(int indents) = 0;
-    // Texts come as stored, control characters and all: escaping is the format's.
-    virtual void text(const QString &text) = 0;
-    // `target` is the name of the headword with `wordId`; empty when the
-    // link leads to no headword (an id out of range, or -1 for the smiley
-    // guide) or to one whose name is empty.
-    virtual void link(const QString &text, int32_t wordId, const QString &target) = 0;
+    virtual void text(QByteArrayView text) = 0;
+    // `target` is the name (CardWalk::ansiNameOf) of the headword with
+    // `wordId`; empty when the link leads to no headword (an id out of range,
+    // or -1 for the smiley guide) or to one whose name is empty.
+    virtual void link(QByteArrayView text, int32_t wordId, QByteArrayView target) = 0;
     virtual void space() = 0;
     // An indent after the line's first piece.
     virtual void indent() = 0;
@@ -41,8 +45,8 @@ struct CardHeadword {
     // control character becomes a space, blanks at the ends are dropped. Empty
     // when nothing is left: such a headword cannot be looked up and is left out.
     QString name;
-    // With the stress shown as a combining acute accent after the stressed letter.
-    QString caption;
+    // The same name as Windows-1251 bytes, kept by the CardWalk.
+    QByteArrayView ansiName;
 };
 
 // Walks the cards of one dictionary.
@@ -55,10 +59,8 @@ public:
     // The headwords of card `description` in card order (by word id), those
     // with an empty name left out.
     std::vector<CardHeadword> headwords(int32_t description) const;
-    // How many headwords of the card have an empty name.
-    int unnamedHeadwords(int32_t description) const;
-    // The name of the headword with `wordId`; empty for no headword.
-    const QString &nameOf(int32_t wordId) const;
+    // The name of the headword with `wordId` as Windows-1251 bytes; empty for no headword.
+    QByteArrayView ansiNameOf(int32_t wordId) const;
     // Visits the lines of the description of card `description`.
     void walk(int32_t description, CardVisitor &visitor) const;
 
@@ -76,31 +78,87 @@ public:
 private:
     const TDictionary &m_dictionary;
     std::vector<const TDictWord *> m_byId;
-    std::vector<QString> m_names; // by word id
+    // The names of all headwords one after the other, and where each starts, by word id.
+    QByteArray m_names;
+    std::vector<qsizetype> m_nameStarts;
 };
 
-// A headword's name and stressed caption as the exports write them (see
-// CardHeadword), by the caption rule of dict/caption.h.
+// A headword's name (see CardHeadword) and its caption with the stress shown
+// as a combining acute accent after the stressed letter, as the exports write
+// them, by the caption rule of dict/caption.h.
 QString headwordName(const TDictWord &word);
 QString stressedCaption(const TDictWord &word);
 
-// How a format writes the pieces of a card's text.
-struct CardStyle {
-    std::function<QString(const QString &)> text; // escapes a run of text
-    std::function<QString(const QString &text, const QString &target)> link;
-    QString space; // a blank between words
-    QString indent; // one indent, at the start of a line or inside it
-    QString lineBreak;
+// Appends bytes: QByteArray::append without its general cases, for the many
+// small pieces of a card.
+inline void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(out.data() + start, bytes.data(), size_t(bytes.size()));
+}
+
+// Text made UTF-8 byte by byte through a table of 256 entries, made once
+// from what `convert` makes of each character alone: a conversion of a long
+// text that never passes through QString on its way.
+class ByteTable
+{
+public:
+    enum class Input {
+        Ansi, // Windows-1251 bytes
+        Utf8, // UTF-8 bytes: those of ASCII converted, the others kept
+    };
+    // `convert` must treat each character alone.
+    ByteTable(QString (*convert)(const QString &), Input input);
+    void append(QByteArray &out, QByteArrayView in) const;
+
+private:
+    struct Entry {
+        char bytes[7];
+        uint8_t size;
+    };
+    std::array<Entry, 256> m_entries;
 };
 
-// The whole text of a card: the first headword's stressed caption, a blank
-// line, the description's lines as they are stored (a justified line stays one
-// line: the card's lines are the author's own breaks), and, when the card has
-// more headwords, a blank line, "Синонимы:" and a link to each other headword,
-// one a line. Ends with a line break.
-QString cardText(const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
-                 const CardStyle &style);
+// How a format writes the pieces of a card's text, as UTF-8.
+class CardFormat
+{
+public:
+    virtual ~CardFormat() = default;
+
+    // Appends a run of text in Windows-1251, escaped.
+    void text(QByteArray &out, QByteArrayView ansi) const { m_ansi.append(out, ansi); }
+    // Appends a run of text in UTF-8, escaped.
+    void utf8Text(QByteArray &out, QByteArrayView utf8) const { m_utf8.append(out, utf8); }
+    // Appends a link showing `text` that leads to the headword named `target`
+    // (both Windows-1251; no target: a link to nowhere).
+    virtual void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const = 0;
+
+    QByteArray space; // a blank between words
+    QByteArray indent; // one indent, at the start of a line or inside it
+    QByteArray lineBreak;
+
+protected:
+    // `escape` escapes a run of text; it must treat each character alone.
+    CardFormat(QString (*escape)(const QString &), QByteArray space, QByteArray indent, QByteArray lineBreak);
+
+private:
+    ByteTable m_ansi;
+    ByteTable m_utf8;
+};
+
+// Appends the whole text of a card to `out`: the first headword's stressed
+// caption, a blank line, the description's lines as they are stored (a
+// justified line stays one line: the card's lines are the author's own
+// breaks), and, when the card has more headwords, a blank line, "Синонимы:"
+// and a link to each other headword, one a line. Ends with a line break.
+void writeCard(QByteArray &out, const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
+               const CardFormat &format);
+// The same as a text of its own.
+QByteArray cardText(const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
+                    const CardFormat &format);
 
 // The card's text as plain UTF-8 text: links as their text, an indent as four
 // spaces. The reference the exports' readers are compared with.
-CardStyle plainStyle();
+const CardFormat &plainFormat();

@@ -2,13 +2,13 @@
 
 #include "interop/cardtext.h"
 #include "interop/dictzip.h"
+#include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 namespace {
 
@@ -32,6 +32,20 @@ QByteArray dictdNumber(uint64_t value)
     return out;
 }
 
+namespace {
+
+void appendUcs4(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+} // namespace
+
 QString dictdKey(const QString &name)
 {
     QString key;
@@ -39,7 +53,7 @@ QString dictdKey(const QString &name)
         if (QChar::isSpace(c))
             key += QChar(u' ');
         else if (QChar::isLetterOrNumber(c))
-            key += QString::fromUcs4(std::array<char32_t, 1> {QChar::toLower(c)}.data(), 1);
+            appendUcs4(key, QChar::toLower(c));
     }
     return key;
 }
@@ -68,11 +82,70 @@ QString dictdLink(const QString &text, const QString &target)
     return shown + QStringLiteral(" ({") + dictdText(target) + QStringLiteral("})");
 }
 
+namespace {
+
+// dictdLink on Windows-1251 bytes: the comparison of the link's text with its
+// headword goes through tables of each character's case-folded form.
+class DictdFormat : public CardFormat
+{
+public:
+    DictdFormat() : CardFormat(dictdText, " ", "    ", "\n")
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QChar c = charFromCp1251(char(b));
+            const QChar shown = dictdText(QString(c)).at(0);
+            m_blank[size_t(b)] = shown.isSpace();
+            m_shownFolded[size_t(b)] = shown.toCaseFolded().unicode();
+            m_folded[size_t(b)] = c.toCaseFolded().unicode();
+        }
+    }
+
+    void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const override
+    {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && m_blank[uchar(text[begin])])
+            ++begin;
+        while (end > begin && m_blank[uchar(text[end - 1])])
+            --end;
+        if (target.isEmpty() || begin == end) {
+            this->text(out, text);
+            return;
+        }
+        const QByteArrayView shown = text.sliced(begin, end - begin);
+        const bool named = std::equal(shown.begin(), shown.end(), target.begin(), target.end(),
+                                      [&](char a, char b) { return m_shownFolded[uchar(a)] == m_folded[uchar(b)]; });
+        if (named) {
+            appendBytes(out, "{");
+            this->text(out, text);
+            appendBytes(out, "}");
+        } else {
+            this->text(out, text);
+            appendBytes(out, " ({");
+            this->text(out, target);
+            appendBytes(out, "})");
+        }
+    }
+
+private:
+    std::array<bool, 256> m_blank {}; // in the text as shown
+    std::array<char16_t, 256> m_shownFolded {}; // the text as shown, case-folded
+    std::array<char16_t, 256> m_folded {}; // the headword, case-folded
+};
+
+} // namespace
+
+const CardFormat &dictdFormat()
+{
+    static const DictdFormat format;
+    return format;
+}
+
 ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);
-    const CardStyle style {dictdText, dictdLink, QStringLiteral(" "), QStringLiteral("    "), QStringLiteral("\n")};
+    const CardFormat &format = dictdFormat();
 
     DictzipWriter dict;
     std::vector<IndexEntry> entries;
@@ -94,30 +167,35 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 
     ExportedFiles result;
     int unsearchable = 0;
-    const auto [unused, unnamed] = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
-        const QByteArray article = cardText(walk, d, headwords, style).toUtf8();
-        const uint64_t offset = uint64_t(dict.size());
-        dict.append(article);
-        for (const CardHeadword &h : headwords) {
-            const QString key = dictdKey(h.name);
-            if (key.trimmed().isEmpty()) {
-                ++unsearchable;
-                continue;
-            }
-            entries.push_back(
-                {key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, uint64_t(article.size())});
-        }
-    });
+    const auto [unused, unnamed]
+        = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
+              // The article is written straight into the text being compressed.
+              const uint64_t offset = uint64_t(dict.size());
+              writeCard(dict.buffer(), walk, d, headwords, format);
+              const uint64_t size = uint64_t(dict.size()) - offset;
+              dict.written();
+              for (const CardHeadword &h : headwords) {
+                  const QString key = dictdKey(h.name);
+                  if (key.trimmed().isEmpty()) {
+                      ++unsearchable;
+                      continue;
+                  }
+                  entries.push_back({key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, size});
+              }
+          });
     // Letters dictd's lev strategy tries in place of each letter; without
     // them it tries ASCII letters only. In code point order, which is the
     // order of their UTF-8 bytes.
-    std::set<char32_t> letters;
+    std::vector<bool> letters(0x110000);
     for (const IndexEntry &e : entries)
         for (const char32_t c : QString::fromUtf8(e.key).toUcs4())
-            if (c != U' ')
-                letters.insert(c);
-    const std::vector<char32_t> alphabetCodes(letters.begin(), letters.end());
-    const QByteArray alphabet = QString::fromUcs4(alphabetCodes.data(), alphabetCodes.size()).toUtf8() + '\n';
+            letters[c] = true;
+    letters[U' '] = false;
+    QString alphabetText;
+    for (char32_t c = 0; c < letters.size(); ++c)
+        if (letters[c])
+            appendUcs4(alphabetText, c);
+    const QByteArray alphabet = alphabetText.toUtf8() + '\n';
     entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
     dict.append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by name, then card order.

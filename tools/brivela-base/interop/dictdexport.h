@@ -27,3 +27,7 @@ QString dictdText(const QString &text);
 // A link: {text} when its text names the headword it leads to, otherwise the
 // text followed by the headword in braces within parentheses.
 QString dictdLink(const QString &text, const QString &target);
+
+// The article's format: dictdText and dictdLink on the way to UTF-8.
+class CardFormat;
+const CardFormat &dictdFormat();

@@ -21,37 +21,61 @@ void putLe32(QByteArray &out, uint32_t v)
     putLe16(out, v >> 16);
 }
 
-// `text` deflated raw by a deflater of its own, ending with `flush`.
+// A deflater kept by each thread from one chunk to the next: a reset one
+// gives the same bytes as a new one, without allocating its tables again.
+class Deflater
+{
+public:
+    Deflater()
+    {
+        // zlib's fastest level keeps an export of 100,000 headwords within a
+        // few loads of the word base: the best level takes three times as long
+        // for a file a tenth to a quarter smaller. A reader inflates a chunk
+        // either way. zlib's usual memory level (8) is faster here than the
+        // largest one for a file as large within a fraction of a percent.
+        if (deflateInit2(&m_z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("zlib cannot start deflating");
+    }
+    ~Deflater() { deflateEnd(&m_z); }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // `text` deflated raw, ending with `flush`.
+    QByteArray deflated(QByteArrayView text, int flush)
+    {
+        if (deflateReset(&m_z) != Z_OK)
+            throw std::runtime_error("zlib cannot start deflating");
+        QByteArray out(qsizetype(deflateBound(&m_z, uLong(text.size()))) + 64, Qt::Uninitialized);
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+        m_z.avail_in = uInt(text.size());
+        m_z.next_out = reinterpret_cast<Bytef *>(out.data());
+        m_z.avail_out = uInt(out.size());
+        const int result = deflate(&m_z, flush);
+        const bool done = flush == Z_FINISH ? result == Z_STREAM_END : (result == Z_OK && m_z.avail_in == 0);
+        if (!done)
+            throw std::runtime_error("zlib failed to deflate");
+        out.truncate(out.size() - qsizetype(m_z.avail_out));
+        return out;
+    }
+
+private:
+    z_stream m_z {};
+};
+
 QByteArray deflated(QByteArrayView text, int flush)
 {
-    z_stream z {};
-    // zlib's fastest level keeps an export of 100,000 headwords within a few
-    // loads of the word base: the best level takes three times as long for a
-    // file a tenth to a quarter smaller. A reader inflates a chunk either way.
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib cannot start deflating");
-    QByteArray out(qsizetype(deflateBound(&z, uLong(text.size()))) + 64, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-    z.avail_in = uInt(text.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    const int result = deflate(&z, flush);
-    const bool done = flush == Z_FINISH ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
-    out.truncate(out.size() - qsizetype(z.avail_out));
-    deflateEnd(&z);
-    if (!done)
-        throw std::runtime_error("zlib failed to deflate");
-    return out;
+    thread_local Deflater deflater;
+    return deflater.deflated(text, flush);
 }
 
 } // namespace
 
-DictzipWriter::DictzipWriter() : m_crc(crc32(0, nullptr, 0)) { }
+DictzipWriter::DictzipWriter() { m_pending.reserve(2 * DictzipChunk); }
 
 DictzipWriter::~DictzipWriter()
 {
     // A writer given up on (an exception) still waits for its chunks' threads.
-    for (QFuture<QByteArray> &part : m_parts) {
+    for (QFuture<Part> &part : m_parts) {
         try {
             part.waitForFinished();
         } catch (...) {
@@ -61,8 +85,6 @@ DictzipWriter::~DictzipWriter()
 
 void DictzipWriter::append(QByteArrayView text)
 {
-    m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef *>(text.data()), size_t(text.size()));
-    m_size += text.size();
     while (!text.isEmpty()) {
         const qsizetype take = std::min(text.size(), DictzipChunk - m_pending.size());
         m_pending.append(text.first(take));
@@ -70,6 +92,20 @@ void DictzipWriter::append(QByteArrayView text)
         if (m_pending.size() == DictzipChunk)
             startChunk();
     }
+}
+
+void DictzipWriter::written()
+{
+    if (m_pending.size() <= DictzipChunk) {
+        if (m_pending.size() == DictzipChunk)
+            startChunk();
+        return;
+    }
+    // What runs past the chunk starts the next one.
+    const QByteArray rest = m_pending.sliced(DictzipChunk);
+    m_pending.truncate(DictzipChunk);
+    startChunk();
+    append(rest);
 }
 
 // A full flush leaves nothing of a chunk for the next to refer to, so each
@@ -81,9 +117,15 @@ void DictzipWriter::startChunk()
     constexpr size_t kMaxChunks = (0xFFFF - 10) / 2;
     if (m_parts.size() >= kMaxChunks)
         throw std::length_error("the text is too large for one dictzip file");
-    m_parts.push_back(QtConcurrent::run([chunk = std::move(m_pending)] { return deflated(chunk, Z_FULL_FLUSH); }));
+    m_deflated += m_pending.size();
+    m_parts.push_back(QtConcurrent::run([chunk = std::move(m_pending)] {
+        return Part {
+            deflated(chunk, Z_FULL_FLUSH),
+            crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(chunk.constData()), size_t(chunk.size())),
+            chunk.size()};
+    }));
     m_pending = QByteArray();
-    m_pending.reserve(DictzipChunk);
+    m_pending.reserve(2 * DictzipChunk);
 }
 
 QByteArray dictzipped(const QByteArray &data)
@@ -97,36 +139,42 @@ QByteArray DictzipWriter::finish()
 {
     if (!m_pending.isEmpty() || m_parts.empty())
         startChunk();
-    QByteArray body;
-    std::vector<uint16_t> sizes;
-    for (QFuture<QByteArray> &future : m_parts) {
-        const QByteArray part = future.result();
-        if (part.size() > 0xFFFF)
+    std::vector<Part> parts;
+    parts.reserve(m_parts.size());
+    qsizetype deflatedSize = 0;
+    for (QFuture<Part> &future : m_parts) {
+        parts.push_back(future.result());
+        if (parts.back().deflated.size() > 0xFFFF)
             throw std::runtime_error("a dictzip chunk did not fit its size field");
-        sizes.push_back(uint16_t(part.size()));
-        body += part;
+        deflatedSize += parts.back().deflated.size();
     }
     m_parts.clear();
     // The stream's end, an empty last block, comes after the last chunk and
     // belongs to none: a reader inflating a chunk expects more to follow, as
     // dictzip writes it.
-    body += deflated(QByteArrayView(), Z_FINISH);
+    const QByteArray end = deflated(QByteArrayView(), Z_FINISH);
 
     QByteArray out;
+    out.reserve(22 + 2 * qsizetype(parts.size()) + deflatedSize + end.size() + 8);
     out += "\x1f\x8b\x08\x04"; // gzip, deflate, an extra field follows
     putLe32(out, 0); // no time: the same bytes on every machine
     out += '\x04'; // the fastest compression
     out += '\x03'; // Unix
-    putLe16(out, uint32_t(10 + 2 * sizes.size())); // the extra field's length
+    putLe16(out, uint32_t(10 + 2 * parts.size())); // the extra field's length
     out += "RA";
-    putLe16(out, uint32_t(6 + 2 * sizes.size()));
+    putLe16(out, uint32_t(6 + 2 * parts.size()));
     putLe16(out, 1); // version
     putLe16(out, DictzipChunk);
-    putLe16(out, uint32_t(sizes.size()));
-    for (uint16_t size : sizes)
-        putLe16(out, size);
-    out += body;
-    putLe32(out, uint32_t(m_crc));
-    putLe32(out, uint32_t(m_size)); // modulo 2^32, as gzip keeps it
+    putLe16(out, uint32_t(parts.size()));
+    for (const Part &part : parts)
+        putLe16(out, uint32_t(part.deflated.size()));
+    unsigned long crc = crc32(0, nullptr, 0);
+    for (const Part &part : parts) {
+        out += part.deflated;
+        crc = crc32_combine(crc, part.crc, z_off_t(part.size));
+    }
+    out += end;
+    putLe32(out, uint32_t(crc));
+    putLe32(out, uint32_t(m_deflated)); // modulo 2^32, as gzip keeps it
     return out;
 }

@@ -23,18 +23,29 @@ public:
     DictzipWriter &operator=(const DictzipWriter &) = delete;
 
     void append(QByteArrayView text);
+    // The text not yet handed to a chunk, for a caller that writes its text
+    // straight into it: it appends, then calls written().
+    QByteArray &buffer() { return m_pending; }
+    // Hands the full chunks of what was appended to buffer() to the deflaters.
+    void written();
     // How much text has been appended: the offset of the next piece.
-    qint64 size() const { return m_size; }
+    qint64 size() const { return m_deflated + m_pending.size(); }
     // The whole .dict.dz. Throws when the text does not fit the format.
     QByteArray finish();
+
+    // What a deflater gives back for a chunk.
+    struct Part {
+        QByteArray deflated;
+        unsigned long crc; // of the chunk's text
+        qsizetype size; // of the chunk's text
+    };
 
 private:
     void startChunk();
 
     QByteArray m_pending; // the text of the chunk being filled
-    qint64 m_size = 0;
-    unsigned long m_crc;
-    std::vector<QFuture<QByteArray>> m_parts;
+    qint64 m_deflated = 0; // the text handed to the deflaters
+    std::vector<QFuture<Part>> m_parts;
 };
 
 // The uncompressed size dictzip gives each chunk: small enough that a chunk

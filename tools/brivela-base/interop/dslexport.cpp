@@ -61,10 +61,10 @@ public:
         m_indent = indents;
         m_content.clear();
     }
-    void text(const QString &text) override { m_content += escaped(text, u"[]{}~<>@"); }
-    void link(const QString &linkText, int32_t id, const QString &) override
+    void text(QByteArrayView text) override { m_content += escaped(fromCp1251(text), u"[]{}~<>@"); }
+    void link(QByteArrayView linkText, int32_t id, QByteArrayView) override
     {
-        const QString text = escaped(linkText, u"[]{}~<>@");
+        const QString text = escaped(fromCp1251(linkText), u"[]{}~<>@");
         // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
         if (id >= 0 && id < m_wordCount && !text.trimmed().isEmpty())
             m_content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");

@@ -1,6 +1,11 @@
 #include "interop/exportfiles.h"
 
+#include "arguments.h"
+#include "command.h"
 #include "wordbase/wordbase.h"
+
+#include <QDir>
+#include <QSaveFile>
 
 void noteLeftOut(const WordBase &base, const QString &format, QStringList &notes)
 {
@@ -14,4 +19,38 @@ void noteLeftOut(const WordBase &base, const QString &format, QStringList &notes
                  .arg(base.FBanners.size())
                  .arg(base.FRefusedWords.count())
                  .arg(format);
+}
+
+int runExportCommand(const QStringList &args, const QString &usage, const QString &name, const Exporter &exporter,
+                     bool intoFolder)
+{
+    const auto parsed = parseArguments(args, usage, 1, true);
+    if (!parsed)
+        return ExitUsage;
+    const QString path = parsed->positional.at(0);
+    const std::optional<WordBase> base = loadOrFail(
+        path, [&] { return readWordBase(path); }, true);
+    if (!base)
+        return ExitBadInput;
+    ExportedFiles exported;
+    {
+        Progress progress(name);
+        exported = exporter(*base, [&](qint64 done, qint64 total) { progress.update(done, total); });
+    }
+    const QDir dir(parsed->output);
+    if (intoFolder && !QDir().mkpath(dir.path())) {
+        printErr(QStringLiteral("%1: cannot make the folder\n").arg(parsed->output));
+        return ExitBadInput;
+    }
+    for (const auto &[file, bytes] : exported.files) {
+        QSaveFile out(intoFolder ? dir.filePath(file) : parsed->output);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+            printErr(QStringLiteral("%1: cannot write: %2\n").arg(out.fileName(), out.errorString()));
+            return ExitBadInput;
+        }
+    }
+    for (const QString &note : exported.notes)
+        printErr(QStringLiteral("note: ") + note + u'\n');
+    printOut(QStringLiteral("%1: exported into %2\n").arg(path, parsed->output));
+    return ExitOk;
 }

@@ -17,7 +17,15 @@ struct ExportedFiles {
     QStringList notes;
 };
 
-
 // The notes every export makes about what no dictionary format holds.
 struct WordBase;
 void noteLeftOut(const WordBase &base, const QString &format, QStringList &notes);
+
+// Runs an export command on its arguments, FILE -o OUT: loads FILE, runs
+// `exporter` on it with its progress shown as `name`, and writes its files,
+// each replaced only once written whole: into the folder OUT (made when
+// missing) when `intoFolder`, otherwise its one file as OUT. Then names on
+// standard error what was left out. Gives the command's exit code.
+using Exporter = std::function<ExportedFiles(const WordBase &base, const ProgressReport &progress)>;
+int runExportCommand(const QStringList &args, const QString &usage, const QString &name, const Exporter &exporter,
+                     bool intoFolder);

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -37,15 +38,32 @@ struct Entry {
     qsizetype order; // card order, so that equal words keep it
     uint32_t target; // .idx: offset into .dict; .syn: the card's index entry
     uint32_t size;
+    QByteArray folded = {}; // the word with ASCII letters in lower case, for sorting
 };
 
+// The bytes compared as unsigned, a prefix first.
+int compareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    if (c != 0)
+        return c;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// starDictLess, then card order, with each word folded once rather than at
+// every comparison.
 void sortEntries(std::vector<Entry> &entries)
 {
+    for (Entry &e : entries) {
+        e.folded = e.word;
+        for (char &c : e.folded)
+            c = char(asciiLower(uchar(c)));
+    }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        if (starDictLess(a.word, b.word))
-            return true;
-        if (starDictLess(b.word, a.word))
-            return false;
+        if (const int c = compareBytes(a.folded, b.folded))
+            return c < 0;
+        if (const int c = compareBytes(a.word, b.word))
+            return c < 0;
         return a.order < b.order;
     });
 }
@@ -95,13 +113,14 @@ QString starDictText(const QString &text)
     return out;
 }
 
-QString starDictLink(const QString &text, const QString &target)
+namespace {
+
+// A headword as the address of a link, bword:// left out.
+QString bwordAddress(const QString &target)
 {
-    if (target.isEmpty())
-        return starDictText(text);
     static const char16_t kHex[] = u"0123456789ABCDEF";
-    QString out = QStringLiteral("<a href=\"bword://");
-    out.reserve(out.size() + 3 * target.size() + text.size() + 8);
+    QString out;
+    out.reserve(3 * target.size());
     for (const QChar c : target) {
         const char16_t u = c.unicode();
         const bool plain = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
@@ -114,47 +133,106 @@ QString starDictLink(const QString &text, const QString &target)
             out += QChar(kHex[u & 15]);
         }
     }
-    out += QStringLiteral("\">");
-    out += starDictText(text);
-    out += QStringLiteral("</a>");
     return out;
+}
+
+class StarDictFormat : public CardFormat
+{
+public:
+    StarDictFormat()
+        : CardFormat(starDictText, " ", "&#160;&#160;&#160;&#160;", "<br>"),
+          m_address(bwordAddress, ByteTable::Input::Ansi)
+    {
+    }
+
+    void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const override
+    {
+        if (target.isEmpty())
+            return this->text(out, text);
+        appendBytes(out, "<a href=\"bword://");
+        m_address.append(out, target);
+        appendBytes(out, "\">");
+        this->text(out, text);
+        appendBytes(out, "</a>");
+    }
+
+private:
+    ByteTable m_address;
+};
+
+} // namespace
+
+QString starDictLink(const QString &text, const QString &target)
+{
+    if (target.isEmpty())
+        return starDictText(text);
+    return QStringLiteral("<a href=\"bword://") + bwordAddress(target) + QStringLiteral("\">") + starDictText(text)
+           + QStringLiteral("</a>");
+}
+
+const CardFormat &starDictFormat()
+{
+    static const StarDictFormat format;
+    return format;
+}
+
+void keepBlanks(QByteArray &html, qsizetype from)
+{
+    // Most articles have neither. The look at every byte has no branch, so
+    // that the compiler makes it a loop over many bytes at once.
+    const QByteArrayView article = QByteArrayView(html).sliced(from);
+    const auto *a = reinterpret_cast<const uchar *>(article.data());
+    const qsizetype n = article.size();
+    unsigned found = n >= 2 && a[0] == ' ' && a[1] == ' ';
+    for (qsizetype i = 2; i < n; ++i)
+        found |= unsigned(a[i] == ' ')
+                 & (unsigned(a[i - 1] == ' ') | (unsigned(a[i - 1] == '>') & unsigned(a[i - 2] == 'r')));
+    if (!found)
+        return;
+    QByteArray kept = article.toByteArray();
+    kept.replace("  ", " &#160;").replace("<br> ", "<br>&#160;");
+    html.truncate(from);
+    html += kept;
 }
 
 ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progress)
 {
     const TDictionary &dictionary = base.FDictionary;
     const CardWalk walk(dictionary);
-    // Runs of blanks would fold into one in HTML: every blank after the first is a no-break space.
-    const CardStyle style {starDictText, starDictLink, QStringLiteral(" "), QStringLiteral("&#160;&#160;&#160;&#160;"),
-                           QStringLiteral("<br>")};
+    const CardFormat &format = starDictFormat();
 
     ExportedFiles result;
     DictzipWriter dict;
     std::vector<Entry> words;
     std::vector<Entry> synonyms;
     int cut = 0;
-    const auto [unused, unnamed] = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
-        QString html = cardText(walk, d, headwords, style);
-        html.replace(QStringLiteral("  "), QStringLiteral(" &#160;"))
-            .replace(QStringLiteral("<br> "), QStringLiteral("<br>&#160;"));
-        const QByteArray article = html.toUtf8();
-        const uint32_t card = uint32_t(words.size());
-        words.push_back(
-            {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(dict.size()), uint32_t(article.size())});
-        dict.append(article);
-        QStringList others;
-        for (size_t i = 0; i < headwords.size(); ++i) {
-            if (i > 0)
-                others += headwords[i].name;
-            const QString ye = yoToYe(headwords[i].name);
-            if (ye != headwords[i].name)
-                others += ye;
-        }
-        others.removeDuplicates();
-        others.removeAll(headwords.front().name);
-        for (const QString &other : others)
-            synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
-    });
+    const auto [unused, unnamed]
+        = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
+              // The article is written straight into the text being compressed.
+              const qint64 offset = dict.size();
+              QByteArray &text = dict.buffer();
+              const qsizetype start = text.size();
+              writeCard(text, walk, d, headwords, format);
+              keepBlanks(text, start);
+              const uint32_t card = uint32_t(words.size());
+              words.push_back({indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(offset),
+                               uint32_t(dict.size() - offset)});
+              dict.written();
+              QStringList others;
+              for (size_t i = 0; i < headwords.size(); ++i) {
+                  const QString &name = headwords[i].name;
+                  if (i > 0)
+                      others += name;
+                  if (name.contains(u'ё') || name.contains(u'Ё'))
+                      others += yoToYe(name);
+              }
+              if (others.isEmpty())
+                  return;
+              others.removeDuplicates();
+              others.removeAll(headwords.front().name);
+              for (const QString &other : others)
+                  synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
+          });
     if (dict.size() > 0xFFFFFFFFLL)
         throw std::length_error("the articles exceed StarDict's 4 GB");
 

@@ -23,3 +23,11 @@ QString starDictText(const QString &text);
 // gives a meaning to (%, /, ?, #, &, ", <, >, blanks and the like) percent-encoded;
 // letters beyond ASCII stay as they are.
 QString starDictLink(const QString &text, const QString &target);
+
+// The article's format: starDictText and starDictLink on the way to UTF-8.
+class CardFormat;
+const CardFormat &starDictFormat();
+// Makes blanks of an article written in starDictFormat() from `from` on
+// survive HTML, which folds a run of them into one: every blank after the
+// first becomes a no-break space, and so does one that opens a line.
+void keepBlanks(QByteArray &html, qsizetype from = 0);
