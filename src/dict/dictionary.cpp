@@ -312,50 +312,30 @@ QByteArray TWordDescription::plainText() const
         if (!out.isEmpty() && !out.endsWith(' '))
             out += ' ';
     };
+    const auto take = [&](ElementKind kind, QByteArrayView text) {
+        if (kind == ElementKind::Text || kind == ElementKind::Link)
+            out += text;
+        else
+            gap();
+    };
     if (!FStored) {
         for (const auto &line : lines()) {
             for (const auto &e : line->elements()) {
-                if (e->kind() == ElementKind::Text || e->kind() == ElementKind::Link)
-                    out += textOf(*e).Text();
-                else
-                    gap();
+                const bool text = e->kind() == ElementKind::Text || e->kind() == ElementKind::Link;
+                take(e->kind(), text ? QByteArrayView(textOf(*e).Text()) : QByteArrayView());
             }
             gap();
         }
     } else {
-        // One pass over the bytes checked at load: a justify flag opens each
-        // line, a link is its mark, four bytes of word id, its text and its mark.
+        // Straight from the bytes checked at load, whatever the lines built.
         const QByteArrayView bytes = storedBytes();
         out.reserve(bytes.size());
-        const char *p = bytes.data();
-        const char *const end = p + bytes.size();
-        bool lineStarts = true;
-        while (p < end) {
-            const auto c = uint8_t(*p);
-            if (lineStarts) {
-                lineStarts = false;
-                ++p;
-            } else if (c == LineFollows || c == EndOfDescription) {
-                gap();
-                lineStarts = true;
-                ++p;
-            } else if (c == Indent || c == Space) {
-                gap();
-                ++p;
-            } else if (c == kLink) {
-                const char *text = std::min(p + 1 + sizeof(int32_t), end);
-                const char *close = text;
-                while (close < end && uint8_t(*close) != kLink)
-                    ++close;
-                out.append(text, close - text);
-                p = close + 1;
-            } else {
-                const char *run = p;
-                while (p < end && !endsTextRun(uint8_t(*p)))
-                    ++p;
-                out.append(run, p - run);
-            }
-        }
+        ByteReader reader(bytes);
+        do {
+            readLine(
+                reader, [](uint8_t) {}, [&](ElementKind kind, QByteArrayView text, int32_t) { take(kind, text); });
+            gap();
+        } while (!reader.atEnd());
     }
     if (out.endsWith(' '))
         out.chop(1);
