@@ -16,8 +16,11 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -154,18 +157,30 @@ void FindWindow::startIndexing()
 {
     if (!m_dictionary || m_index || m_indexing)
         return;
-    m_indexing = new QFutureWatcher<std::shared_ptr<const TextIndex>>(this);
-    connect(m_indexing, &QFutureWatcherBase::finished, this, [this] {
-        auto *done = std::exchange(m_indexing, nullptr);
-        done->deleteLater();
+    // What the build gives, kept by both threads until the window takes it.
+    struct Built {
+        std::shared_ptr<const TextIndex> index;
+        std::exception_ptr error;
+    };
+    auto built = std::make_shared<Built>();
+    m_indexing = QThread::create([built, dictionary = m_dictionary] {
+        try {
+            built->index = std::make_shared<const TextIndex>(*dictionary);
+        } catch (...) {
+            built->error = std::current_exception();
+        }
+    });
+    m_indexing->setObjectName(QStringLiteral("TextIndex"));
+    connect(m_indexing, &QThread::finished, this, [this, built] {
+        std::exchange(m_indexing, nullptr)->deleteLater();
         runReportingErrors([&] {
-            m_index = done->result(); // rethrows what the build threw
+            if (built->error)
+                std::rethrow_exception(built->error);
+            m_index = built->index;
             runQuery();
         });
     });
-    m_indexing->setFuture(QtConcurrent::run([dictionary = m_dictionary] {
-        return std::shared_ptr<const TextIndex>(std::make_shared<TextIndex>(*dictionary));
-    }));
+    m_indexing->start();
 }
 
 // The build reads the dictionary: it has to end before the dictionary may go.
@@ -173,10 +188,10 @@ void FindWindow::stopIndexing()
 {
     if (!m_indexing)
         return;
-    auto *watcher = std::exchange(m_indexing, nullptr);
-    watcher->disconnect(this);
-    watcher->waitForFinished();
-    delete watcher;
+    QThread *thread = std::exchange(m_indexing, nullptr);
+    thread->disconnect(this);
+    thread->wait();
+    delete thread;
 }
 
 void FindWindow::runQuery()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QFutureWatcher>
 
 #include <memory>
 
 class QLabel;
 class QLineEdit;
 class QListView;
+class QThread;
 class QStandardItemModel;
 class TDictionary;
 class TextIndex;
@@ -53,7 +53,7 @@ private:
 
     const TDictionary *m_dictionary = nullptr;
     std::shared_ptr<const TextIndex> m_index;
-    QFutureWatcher<std::shared_ptr<const TextIndex>> *m_indexing = nullptr; // while an index is built
+    QThread *m_indexing = nullptr; // while an index is built
     QLineEdit *m_query;
     QLabel *m_count;
     QListView *m_results;
