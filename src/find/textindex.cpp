@@ -104,7 +104,7 @@ struct ByteFold {
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            const std::optional<QByteArray> f = tableText(foldWord(fromCp1251(QByteArrayView(&byte, 1))));
+            const std::optional<QByteArray> f = tableText(foldWord(QString(charFromCp1251(byte))));
             kept[size_t(b)] = f && f->size() == 1;
             folded[size_t(b)] = kept[size_t(b)] ? f->at(0) : byte;
         }

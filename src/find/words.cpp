@@ -91,7 +91,7 @@ struct Utf8Bytes {
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            const QString c = fromCp1251(QByteArrayView(&byte, 1));
+            const QString c(charFromCp1251(byte));
             utf8[size_t(b)] = c.toUtf8();
             cyrillic[size_t(b)] = c.at(0).script() == QChar::Script_Cyrillic;
             latin[size_t(b)] = c.at(0).script() == QChar::Script_Latin;
@@ -194,7 +194,7 @@ Cp1251Words::Cp1251Words()
     const QString neighbours[] = {QStringLiteral(u"ж"), QStringLiteral("z"), QStringLiteral("7")};
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        const QString c = fromCp1251(QByteArrayView(&byte, 1));
+        const QString c(charFromCp1251(byte));
         bool joinsAll = true, breaksAll = true;
         for (const QString &n : neighbours) {
             for (const QString &pair : {n + c, c + n}) {
