@@ -6,8 +6,11 @@
 #include "inspect.h"
 #include "text/cp1251.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -178,19 +181,53 @@ std::vector<CardHeadword> CardWalk::headwords(int32_t description) const
     return result;
 }
 
-CardWalk::LeftOut CardWalk::forEachCard(
-    const ProgressReport &progress, const std::function<void(int32_t, const std::vector<CardHeadword> &)> &visit) const
+CardWalk::LeftOut CardWalk::forEachArticle(const ProgressReport &progress, const ArticleWriter &write,
+                                           const ArticleTaker &take) const
 {
+    // The articles of a stretch of cards, one after the other.
+    struct Stretch {
+        QByteArray text;
+        std::vector<int32_t> cards;
+        std::vector<std::vector<CardHeadword>> headwords;
+        std::vector<qsizetype> ends; // of each card's article in text
+        LeftOut left;
+    };
+    constexpr int32_t kStretch = 512;
+    const int32_t count = m_dictionary.DescCount();
+    std::vector<QFuture<std::shared_ptr<Stretch>>> made;
+    for (int32_t first = 0; first < count; first += kStretch) {
+        const int32_t last = std::min(count, first + kStretch);
+        made.push_back(QtConcurrent::run([this, &write, first, last] {
+            auto stretch = std::make_shared<Stretch>();
+            for (int32_t d = first; d < last; ++d) {
+                std::vector<CardHeadword> named = headwords(d);
+                stretch->left.unnamed += int(m_dictionary.headwordsOf(d).size() - named.size());
+                if (named.empty()) {
+                    ++stretch->left.unused;
+                    continue;
+                }
+                write(stretch->text, d, named);
+                stretch->cards.push_back(d);
+                stretch->headwords.push_back(std::move(named));
+                stretch->ends.push_back(stretch->text.size());
+            }
+            return stretch;
+        }));
+    }
     LeftOut left;
-    for (int32_t d = 0; d < m_dictionary.DescCount(); ++d) {
+    for (size_t i = 0; i < made.size(); ++i) {
         if (progress)
-            progress(d, m_dictionary.DescCount());
-        const std::vector<CardHeadword> named = headwords(d);
-        left.unnamed += int(m_dictionary.headwordsOf(d).size() - named.size());
-        if (named.empty())
-            ++left.unused;
-        else
-            visit(d, named);
+            progress(int32_t(i) * kStretch, count);
+        const std::shared_ptr<Stretch> stretch = made[i].result(); // rethrows what `write` threw
+        made[i] = {};
+        qsizetype begin = 0;
+        for (size_t c = 0; c < stretch->cards.size(); ++c) {
+            take(stretch->cards[c], stretch->headwords[c],
+                 QByteArrayView(stretch->text).sliced(begin, stretch->ends[c] - begin));
+            begin = stretch->ends[c];
+        }
+        left.unused += stretch->left.unused;
+        left.unnamed += stretch->left.unnamed;
     }
     return left;
 }

@@ -70,10 +70,16 @@ public:
         int unused = 0;
         int unnamed = 0;
     };
-    // Calls visit(card, its named headwords) for every card that has one, in
-    // card order, telling `progress` the cards passed.
-    LeftOut forEachCard(const ProgressReport &progress,
-                        const std::function<void(int32_t, const std::vector<CardHeadword> &)> &visit) const;
+    // The article of every card that has a named headword, made on every
+    // core in stretches of cards and handed over in card order: `write`
+    // appends the article of card `d` to `out`, on several threads at once,
+    // so it may only read; `take` gets each card with its named headwords and
+    // its article on the calling thread, in card order, which tells
+    // `progress` the cards passed.
+    using ArticleWriter = std::function<void(QByteArray &out, int32_t d, const std::vector<CardHeadword> &)>;
+    using ArticleTaker
+        = std::function<void(int32_t d, const std::vector<CardHeadword> &headwords, QByteArrayView article)>;
+    LeftOut forEachArticle(const ProgressReport &progress, const ArticleWriter &write, const ArticleTaker &take) const;
 
 private:
     const TDictionary &m_dictionary;

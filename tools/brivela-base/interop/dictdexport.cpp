@@ -167,22 +167,22 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
 
     ExportedFiles result;
     int unsearchable = 0;
-    const auto [unused, unnamed]
-        = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
-              // The article is written straight into the text being compressed.
-              const uint64_t offset = uint64_t(dict.size());
-              writeCard(dict.buffer(), walk, d, headwords, format);
-              const uint64_t size = uint64_t(dict.size()) - offset;
-              dict.written();
-              for (const CardHeadword &h : headwords) {
-                  const QString key = dictdKey(h.name);
-                  if (key.trimmed().isEmpty()) {
-                      ++unsearchable;
-                      continue;
-                  }
-                  entries.push_back({key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, size});
-              }
-          });
+    const auto write = [&](QByteArray &text, int32_t d, const std::vector<CardHeadword> &headwords) {
+        writeCard(text, walk, d, headwords, format);
+    };
+    const auto [unused, unnamed] = walk.forEachArticle(
+        progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
+            const auto offset = uint64_t(dict.size()), size = uint64_t(article.size());
+            dict.append(article);
+            for (const CardHeadword &h : headwords) {
+                const QString key = dictdKey(h.name);
+                if (key.trimmed().isEmpty()) {
+                    ++unsearchable;
+                    continue;
+                }
+                entries.push_back({key.toUtf8(), key == h.name ? QByteArray() : h.name.toUtf8(), offset, size});
+            }
+        });
     // Letters dictd's lev strategy tries in place of each letter; without
     // them it tries ASCII letters only. In code point order, which is the
     // order of their UTF-8 bytes.

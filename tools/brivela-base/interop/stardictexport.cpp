@@ -206,33 +206,33 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     std::vector<Entry> words;
     std::vector<Entry> synonyms;
     int cut = 0;
-    const auto [unused, unnamed]
-        = walk.forEachCard(progress, [&](int32_t d, const std::vector<CardHeadword> &headwords) {
-              // The article is written straight into the text being compressed.
-              const qint64 offset = dict.size();
-              QByteArray &text = dict.buffer();
-              const qsizetype start = text.size();
-              writeCard(text, walk, d, headwords, format);
-              keepBlanks(text, start);
-              const uint32_t card = uint32_t(words.size());
-              words.push_back({indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(offset),
-                               uint32_t(dict.size() - offset)});
-              dict.written();
-              QStringList others;
-              for (size_t i = 0; i < headwords.size(); ++i) {
-                  const QString &name = headwords[i].name;
-                  if (i > 0)
-                      others += name;
-                  if (name.contains(u'ё') || name.contains(u'Ё'))
-                      others += yoToYe(name);
-              }
-              if (others.isEmpty())
-                  return;
-              others.removeDuplicates();
-              others.removeAll(headwords.front().name);
-              for (const QString &other : others)
-                  synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
-          });
+    const auto write = [&](QByteArray &text, int32_t d, const std::vector<CardHeadword> &headwords) {
+        const qsizetype start = text.size();
+        writeCard(text, walk, d, headwords, format);
+        keepBlanks(text, start);
+    };
+    const auto [unused, unnamed] = walk.forEachArticle(
+        progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
+            const qint64 offset = dict.size();
+            dict.append(article);
+            const uint32_t card = uint32_t(words.size());
+            words.push_back(
+                {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(offset), uint32_t(article.size())});
+            QStringList others;
+            for (size_t i = 0; i < headwords.size(); ++i) {
+                const QString &name = headwords[i].name;
+                if (i > 0)
+                    others += name;
+                if (name.contains(u'ё') || name.contains(u'Ё'))
+                    others += yoToYe(name);
+            }
+            if (others.isEmpty())
+                return;
+            others.removeDuplicates();
+            others.removeAll(headwords.front().name);
+            for (const QString &other : others)
+                synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
+        });
     if (dict.size() > 0xFFFFFFFFLL)
         throw std::length_error("the articles exceed StarDict's 4 GB");
 
