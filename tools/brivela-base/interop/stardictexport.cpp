@@ -51,21 +51,39 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
 }
 
 // starDictLess, then card order, with each word folded once rather than at
-// every comparison.
+// every comparison, and the entries ordered by their first eight folded bytes
+// before any comparison reads a word.
 void sortEntries(std::vector<Entry> &entries)
 {
-    for (Entry &e : entries) {
+    std::vector<std::pair<uint64_t, uint32_t>> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry &e = entries[i];
         e.folded = e.word;
-        for (char &c : e.folded)
-            c = char(asciiLower(uchar(c)));
+        uint64_t head = 0;
+        for (qsizetype k = 0; k < e.folded.size(); ++k) {
+            e.folded[k] = char(asciiLower(uchar(e.folded[k])));
+            if (k < 8)
+                head |= uint64_t(uchar(e.folded[k])) << (56 - 8 * k);
+        }
+        order[i] = {head, uint32_t(i)};
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    // Words hold no NUL, so a shorter word's head, padded with zeros, sorts
+    // before a longer word it begins, as compareBytes has it.
+    std::sort(order.begin(), order.end(), [&](const auto &x, const auto &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        const Entry &a = entries[x.second], &b = entries[y.second];
         if (const int c = compareBytes(a.folded, b.folded))
             return c < 0;
         if (const int c = compareBytes(a.word, b.word))
             return c < 0;
         return a.order < b.order;
     });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &[head, i] : order)
+        sorted.push_back(std::move(entries[i]));
+    entries.swap(sorted);
 }
 
 void putBe32(QByteArray &out, uint32_t v)
