@@ -199,16 +199,11 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
     dict.append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by
-    // name, then card order. The entries are ordered by the first eight bytes
-    // of their keys before any comparison reads a key (keys hold no NUL, so a
-    // key's head padded with zeros sorts before a longer key it begins).
+    // name, then card order. Ordered by the keys' heads (headOf; keys hold no
+    // NUL) before any comparison reads a key.
     std::vector<std::pair<uint64_t, uint32_t>> order(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        uint64_t head = 0;
-        for (qsizetype k = 0; k < std::min<qsizetype>(8, entries[i].key.size()); ++k)
-            head |= uint64_t(uchar(entries[i].key[k])) << (56 - 8 * k);
-        order[i] = {head, uint32_t(i)};
-    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = {headOf(entries[i].key), uint32_t(i)};
     std::sort(order.begin(), order.end(), [&](const auto &x, const auto &y) {
         if (x.first != y.first)
             return x.first < y.first;

@@ -51,24 +51,18 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
 }
 
 // starDictLess, then card order, with each word folded once rather than at
-// every comparison, and the entries ordered by their first eight folded bytes
-// before any comparison reads a word.
+// every comparison, and ordered by its head (headOf) before any comparison
+// reads a word.
 void sortEntries(std::vector<Entry> &entries)
 {
     std::vector<std::pair<uint64_t, uint32_t>> order(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         Entry &e = entries[i];
         e.folded = e.word;
-        uint64_t head = 0;
-        for (qsizetype k = 0; k < e.folded.size(); ++k) {
-            e.folded[k] = char(asciiLower(uchar(e.folded[k])));
-            if (k < 8)
-                head |= uint64_t(uchar(e.folded[k])) << (56 - 8 * k);
-        }
-        order[i] = {head, uint32_t(i)};
+        for (char &c : e.folded)
+            c = char(asciiLower(uchar(c)));
+        order[i] = {headOf(e.folded), uint32_t(i)}; // words hold no NUL
     }
-    // Words hold no NUL, so a shorter word's head, padded with zeros, sorts
-    // before a longer word it begins, as compareBytes has it.
     std::sort(order.begin(), order.end(), [&](const auto &x, const auto &y) {
         if (x.first != y.first)
             return x.first < y.first;
