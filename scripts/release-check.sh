@@ -173,25 +173,34 @@ step "brivela-base check /usr/lib/brivela/brivela.dat"
 as_user brivela-base check /usr/lib/brivela/brivela.dat 2>"$out/check-warnings.txt"
 echo "($(wc -l <"$out/check-warnings.txt") warning lines on standard error, in $out/check-warnings.txt)"
 
+# Whether removing a package left nothing, from the root's files with the
+# package installed (INSTALLED), after its removal (REMOVED) and the package's
+# own paths (FILES): only its own paths went away (folders that other
+# packages own stay), no file came in the meantime, and none of its files is
+# left. Prints what is wrong; sets left (0 when nothing is) and gone (the
+# paths that went away).
+removal_check() {
+  local installed="$1" removed="$2" files="$3" extra new_files f
+  left=0
+  gone="$(LC_ALL=C comm -23 "$installed" "$removed")"
+  extra="$(LC_ALL=C comm -23 <(echo "$gone") "$files" | sed '/^$/d')"
+  [[ -z "$extra" ]] || { echo "removed, though not of the package:"; echo "$extra"; left=1; }
+  new_files="$(LC_ALL=C comm -13 "$installed" "$removed")"
+  [[ -z "$new_files" ]] || { echo "new since the install:"; echo "$new_files"; left=1; }
+  while read -r f; do
+    [[ -e "$root$f" || -L "$root$f" ]] || continue
+    [[ -d "$root$f" && ! -L "$root$f" ]] && chroot "$root" dpkg -S "$f" >/dev/null 2>&1 && continue
+    echo "left behind: $f"
+    left=1
+  done <"$files"
+}
+
 step "apt-get remove brivela"
 in_root apt-get remove -y -q brivela >"$out/remove.log" 2>&1 || { tail -30 "$out/remove.log"; exit 1; }
 state="$(in_root dpkg-query -W -f='${db:Status-Abbrev}' brivela 2>/dev/null || true)"
 echo "dpkg state of brivela: '${state:-unknown to dpkg}'"
 snapshot >"$out/removed.txt"
-left=0
-# Only the package's own paths went away (folders that other packages own
-# stay), and neither running it nor removing it left a new file anywhere.
-gone="$(LC_ALL=C comm -23 "$out/installed.txt" "$out/removed.txt")"
-extra="$(LC_ALL=C comm -23 <(echo "$gone") "$out/files.txt" | sed '/^$/d')"
-[[ -z "$extra" ]] || { echo "removed, though not of the package:"; echo "$extra"; left=1; }
-new_files="$(LC_ALL=C comm -13 "$out/installed.txt" "$out/removed.txt")"
-[[ -z "$new_files" ]] || { echo "new since the install:"; echo "$new_files"; left=1; }
-while read -r f; do
-  [[ -e "$root$f" || -L "$root$f" ]] || continue
-  [[ -d "$root$f" && ! -L "$root$f" ]] && chroot "$root" dpkg -S "$f" >/dev/null 2>&1 && continue
-  echo "left behind: $f"
-  left=1
-done <"$out/files.txt"
+removal_check "$out/installed.txt" "$out/removed.txt" "$out/files.txt"
 ((left == 0)) && echo "Nothing is left: $(wc -l <<<"$gone") paths of the package are gone, no other file changed."
 
 step "apt-get autoremove --purge: what the package pulled in"
@@ -236,18 +245,7 @@ dictd_pid=""
 step "apt-get remove dict-brivela"
 in_root apt-get remove -y -q dict-brivela >"$out/dict-remove.log" 2>&1 || { tail -30 "$out/dict-remove.log"; exit 1; }
 snapshot >"$out/dict-removed.txt"
-left=0
-gone="$(LC_ALL=C comm -23 "$out/dict-installed.txt" "$out/dict-removed.txt")"
-extra="$(LC_ALL=C comm -23 <(echo "$gone") "$out/dict-files.txt" | sed '/^$/d')"
-[[ -z "$extra" ]] || { echo "removed, though not of the package:"; echo "$extra"; left=1; }
-new_files="$(LC_ALL=C comm -13 "$out/dict-installed.txt" "$out/dict-removed.txt")"
-[[ -z "$new_files" ]] || { echo "new since the install:"; echo "$new_files"; left=1; }
-while read -r f; do
-  [[ -e "$root$f" || -L "$root$f" ]] || continue
-  [[ -d "$root$f" && ! -L "$root$f" ]] && chroot "$root" dpkg -S "$f" >/dev/null 2>&1 && continue
-  echo "left behind: $f"
-  left=1
-done <"$out/dict-files.txt"
+removal_check "$out/dict-installed.txt" "$out/dict-removed.txt" "$out/dict-files.txt"
 if grep -q brivela "$root/var/lib/dictd/db.list"; then echo "dictd's database list still names brivela"; left=1; fi
 ((left == 0)) && echo "Nothing is left: $(wc -l <<<"$gone") paths of the package are gone, dictd no longer lists it."
 ((left == 0))
