@@ -4,6 +4,7 @@
 #include "dict/dictionary.h"
 #include "find/query.h"
 #include "find/words.h"
+#include "text/bytehead.h"
 #include "text/cp1251.h"
 
 #include <QHash>
@@ -433,15 +434,11 @@ TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::m
         }));
     }
 
-    // Forms in byte order: by their first eight bytes, then the rest.
+    // Forms in byte order: by their heads (forms hold letters and digits,
+    // never NUL), then the rest.
     std::vector<std::pair<uint64_t, uint32_t>> order(formCount);
-    for (uint32_t f = 0; f < formCount; ++f) {
-        const QByteArrayView text = unsortedForms.at(f);
-        uint64_t key = 0;
-        for (qsizetype i = 0; i < 8; ++i)
-            key = key << 8 | (i < text.size() ? uchar(text[i]) : 0);
-        order[f] = {key, f};
-    }
+    for (uint32_t f = 0; f < formCount; ++f)
+        order[f] = {headOf(unsortedForms.at(f)), f};
     std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
         if (a.first != b.first)
             return a.first < b.first;

@@ -96,18 +96,6 @@ private:
 QString headwordName(const TDictWord &word);
 QString stressedCaption(const TDictWord &word);
 
-// The first eight bytes of a word as one integer, padded with zeros: for a
-// word without NUL, integer order is the order of those bytes, and a word
-// sorts before a longer one it begins. Sorting by it first spares most
-// comparisons of whole words.
-inline uint64_t headOf(QByteArrayView word)
-{
-    uint64_t head = 0;
-    for (qsizetype k = 0; k < std::min<qsizetype>(8, word.size()); ++k)
-        head |= uint64_t(uchar(word[k])) << (56 - 8 * k);
-    return head;
-}
-
 // Appends bytes: QByteArray::append without its general cases, for the many
 // small pieces of a card.
 inline void appendBytes(QByteArray &out, QByteArrayView bytes)

@@ -2,6 +2,7 @@
 
 #include "interop/cardtext.h"
 #include "interop/dictzip.h"
+#include "text/bytehead.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
