@@ -557,14 +557,14 @@ std::vector<uint32_t> TextIndex::Data::formsOf(const QueryWord &word) const
             out.push_back(f);
         return out;
     }
-    std::optional<QByteArray> stemmed;
+    QByteArray stemmed;
     {
+        // As the forms were stemmed: from the bytes, the word itself where
+        // its stem leaves the code page.
         QMutexLocker lock(&stemming);
-        stemmed = tableText(stemmer.stem(word.folded));
+        stemmed = stemmer.stem(QByteArrayView(*folded)).value_or(*folded);
     }
-    if (!stemmed)
-        return out;
-    const QByteArrayView stem = *stemmed;
+    const QByteArrayView stem = stemmed;
     std::vector<uint32_t> meeting;
     if (const auto s = stems.find(stem))
         meeting.push_back(*s);
