@@ -275,10 +275,12 @@ void TBrivela::FormDestroy()
     m_wordBase = WordBase();
 }
 
-// What reads the dictionary beyond the main window lets go of it before the
-// word base is replaced: the find window (which waits for an index being built).
+// What was built on the dictionary lets go of it before the word base is
+// replaced: the suggester, and the find window (which waits for an index
+// being built).
 void TBrivela::releaseDictionary()
 {
+    m_suggester.reset();
     if (m_findWindow)
         m_findWindow->setDictionary(nullptr);
 }
