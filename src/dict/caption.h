@@ -14,6 +14,9 @@
 namespace caption {
 
 inline constexpr char StressMark = '|';
+// How text outside the program shows a stress (the tool's output, the
+// exports, DSL): a combining acute accent right after the stressed letter.
+inline constexpr char16_t StressAccent = 0x0301;
 
 // Calls run(text, stressed) for the caption's shown runs in order: runs of
 // unstressed text, and each stressed character as a run of its own. Empty

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char16_t kCombiningAcute = 0x0301;
 const QString kIndent = QStringLiteral("    ");
 
 // Text for the terminal: a control character from a word base could drive the
@@ -149,7 +148,7 @@ QString captionWithStress(QByteArrayView caption)
     caption::forEachRun(caption, [&](QByteArrayView run, bool stressed) {
         out += terminalText(run);
         if (stressed)
-            out += QChar(kCombiningAcute);
+            out += QChar(caption::StressAccent);
     });
     return out;
 }

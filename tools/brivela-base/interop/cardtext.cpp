@@ -152,7 +152,7 @@ QString stressedCaption(const TDictWord &word)
     caption::forEachRun(word.Caption(), [&](QByteArrayView run, bool stressed) {
         out += withoutControls(fromCp1251(run));
         if (stressed)
-            out += QChar(0x0301); // a combining acute accent
+            out += QChar(caption::StressAccent);
     });
     return out.trimmed();
 }

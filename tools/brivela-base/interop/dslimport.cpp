@@ -567,7 +567,7 @@ private:
             } else if (c == u')' && inOptional) {
                 inOptional = false;
                 segments.push_back({QString(), false});
-            } else if (c == u'\u0301' && !segments.back().text.isEmpty()) {
+            } else if (c == caption::StressAccent && !segments.back().text.isEmpty()) {
                 // A combining acute after a letter is a stress mark too.
                 QString &text = segments.back().text;
                 text.insert(text.size() - 1, kStress);
