@@ -99,7 +99,7 @@ private slots:
     void exportCommands();
     void keptBlanks_data();
     void keptBlanks();
-    void dictzipWrittenInPlace();
+    void dictzipAppendedInPieces();
     void starDictOrder_data();
     void starDictOrder();
     void dictdNumbers_data();
@@ -328,10 +328,10 @@ void TestInterop::keptBlanks()
     QCOMPARE(html, kept);
 }
 
-// Text written straight into the writer's buffer, in pieces that cross the
-// chunks' ends (one larger than two chunks), gives the bytes of the text
-// appended whole, and gzip reads the text back.
-void TestInterop::dictzipWrittenInPlace()
+// Text appended in pieces that cross the chunks' ends (one larger than two
+// chunks) gives the bytes of the text appended whole, and gzip reads the text
+// back.
+void TestInterop::dictzipAppendedInPieces()
 {
     QByteArray text;
     DictzipWriter writer;
@@ -342,8 +342,7 @@ void TestInterop::dictzipWrittenInPlace()
         QByteArray bytes(piece, Qt::Uninitialized);
         for (qsizetype i = 0; i < piece; ++i)
             bytes[i] = "ab \xD0\xB0\n"[(offset + i) * 7 % 6 + (offset + i) / 1000 % 2];
-        writer.buffer() += bytes;
-        writer.written();
+        writer.append(bytes);
         text += bytes;
     }
     const QByteArray dz = writer.finish();

@@ -94,20 +94,6 @@ void DictzipWriter::append(QByteArrayView text)
     }
 }
 
-void DictzipWriter::written()
-{
-    if (m_pending.size() <= DictzipChunk) {
-        if (m_pending.size() == DictzipChunk)
-            startChunk();
-        return;
-    }
-    // What runs past the chunk starts the next one.
-    const QByteArray rest = m_pending.sliced(DictzipChunk);
-    m_pending.truncate(DictzipChunk);
-    startChunk();
-    append(rest);
-}
-
 // A full flush leaves nothing of a chunk for the next to refer to, so each
 // chunk is deflated on its own while the text goes on: the same bytes as one
 // stream flushed after every chunk, whatever the number of threads.

@@ -13,7 +13,7 @@
 QByteArray dictzipped(const QByteArray &data);
 
 // The same, written as the text comes: each chunk is deflated on a thread of
-// its own as soon as it is full, while the caller goes on making text.
+// its own as soon as it is full, while the caller goes on appending.
 class DictzipWriter
 {
 public:
@@ -23,11 +23,6 @@ public:
     DictzipWriter &operator=(const DictzipWriter &) = delete;
 
     void append(QByteArrayView text);
-    // The text not yet handed to a chunk, for a caller that writes its text
-    // straight into it: it appends, then calls written().
-    QByteArray &buffer() { return m_pending; }
-    // Hands the full chunks of what was appended to buffer() to the deflaters.
-    void written();
     // How much text has been appended: the offset of the next piece.
     qint64 size() const { return m_deflated + m_pending.size(); }
     // The whole .dict.dz. Throws when the text does not fit the format.
