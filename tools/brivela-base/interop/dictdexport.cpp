@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -148,11 +149,11 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     const CardWalk walk(dictionary);
     const CardFormat &format = dictdFormat();
 
-    DictzipWriter dict;
+    const auto dict = std::make_shared<DictzipWriter>();
     std::vector<IndexEntry> entries;
     const auto add = [&](const QByteArray &key, const QByteArray &name, const QByteArray &text) {
-        entries.push_back({key, name, uint64_t(dict.size()), uint64_t(text.size())});
-        dict.append(text);
+        entries.push_back({key, name, uint64_t(dict->size()), uint64_t(text.size())});
+        dict->append(text);
     };
     // What dictd shows for SHOW DB, SHOW INFO and its clients' database lists.
     // The flag entries are looked up as written, the others as search keys.
@@ -173,8 +174,8 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     };
     const auto [unused, unnamed] = walk.forEachArticle(
         progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
-            const auto offset = uint64_t(dict.size()), size = uint64_t(article.size());
-            dict.append(article);
+            const auto offset = uint64_t(dict->size()), size = uint64_t(article.size());
+            dict->append(article);
             for (const CardHeadword &h : headwords) {
                 const QString key = dictdKey(h.name);
                 if (key.trimmed().isEmpty()) {
@@ -197,8 +198,9 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
         if (letters[c])
             appendUcs4(alphabetText, c);
     const QByteArray alphabet = alphabetText.toUtf8() + '\n';
-    entries.push_back({"00databasealphabet", "00-database-alphabet", uint64_t(dict.size()), uint64_t(alphabet.size())});
-    dict.append(alphabet);
+    entries.push_back(
+        {"00databasealphabet", "00-database-alphabet", uint64_t(dict->size()), uint64_t(alphabet.size())});
+    dict->append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by
     // name, then card order. Ordered by the keys' heads (headOf; keys hold no
     // NUL) before any comparison reads a key.
@@ -224,8 +226,10 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
         index += '\n';
     }
 
-    result.files.emplace_back(QStringLiteral("brivela.index"), index);
-    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
+    // The articles' file last: its chunks are still being deflated while
+    // the index is written.
+    result.files.push_back(ExportedFile::of(QStringLiteral("brivela.index"), index));
+    result.files.push_back({QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out) { dict->finish(out); }});
     noteLeftOut(base, QStringLiteral("the dictd database"), result.notes);
     if (unused > 0)
         result.notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);

@@ -1,5 +1,6 @@
 #include "interop/dictzip.h"
 
+#include <QBuffer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <zlib.h>
@@ -68,6 +69,26 @@ QByteArray deflated(QByteArrayView text, int flush)
     return deflater.deflated(text, flush);
 }
 
+// The gzip header with the "RA" field of chunks of these deflated sizes.
+QByteArray dictzipHeader(const std::vector<uint16_t> &sizes)
+{
+    QByteArray out;
+    out.reserve(22 + 2 * qsizetype(sizes.size()));
+    out += "\x1f\x8b\x08\x04"; // gzip, deflate, an extra field follows
+    putLe32(out, 0); // no time: the same bytes on every machine
+    out += '\x04'; // the fastest compression
+    out += '\x03'; // Unix
+    putLe16(out, uint32_t(10 + 2 * sizes.size())); // the extra field's length
+    out += "RA";
+    putLe16(out, uint32_t(6 + 2 * sizes.size()));
+    putLe16(out, 1); // version
+    putLe16(out, DictzipChunk);
+    putLe16(out, uint32_t(sizes.size()));
+    for (const uint16_t size : sizes)
+        putLe16(out, size);
+    return out;
+}
+
 } // namespace
 
 DictzipWriter::DictzipWriter() { m_pending.reserve(2 * DictzipChunk); }
@@ -123,44 +144,39 @@ QByteArray dictzipped(const QByteArray &data)
 
 QByteArray DictzipWriter::finish()
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    finish(buffer);
+    return buffer.data();
+}
+
+void DictzipWriter::finish(QIODevice &out)
+{
     if (!m_pending.isEmpty() || m_parts.empty())
         startChunk();
-    std::vector<Part> parts;
-    parts.reserve(m_parts.size());
-    qsizetype deflatedSize = 0;
-    for (QFuture<Part> &future : m_parts) {
-        parts.push_back(future.result());
-        if (parts.back().deflated.size() > 0xFFFF)
+    // The header's place, kept with chunk sizes of 0 until all are known.
+    const qint64 start = out.pos();
+    std::vector<uint16_t> sizes(m_parts.size(), 0);
+    out.write(dictzipHeader(sizes));
+    unsigned long crc = crc32(0, nullptr, 0);
+    for (size_t i = 0; i < m_parts.size(); ++i) {
+        const Part part = m_parts[i].result();
+        m_parts[i] = {}; // its bytes go as soon as they are written
+        if (part.deflated.size() > 0xFFFF)
             throw std::runtime_error("a dictzip chunk did not fit its size field");
-        deflatedSize += parts.back().deflated.size();
+        sizes[i] = uint16_t(part.deflated.size());
+        out.write(part.deflated);
+        crc = crc32_combine(crc, part.crc, z_off_t(part.size));
     }
     m_parts.clear();
     // The stream's end, an empty last block, comes after the last chunk and
     // belongs to none: a reader inflating a chunk expects more to follow, as
     // dictzip writes it.
-    const QByteArray end = deflated(QByteArrayView(), Z_FINISH);
-
-    QByteArray out;
-    out.reserve(22 + 2 * qsizetype(parts.size()) + deflatedSize + end.size() + 8);
-    out += "\x1f\x8b\x08\x04"; // gzip, deflate, an extra field follows
-    putLe32(out, 0); // no time: the same bytes on every machine
-    out += '\x04'; // the fastest compression
-    out += '\x03'; // Unix
-    putLe16(out, uint32_t(10 + 2 * parts.size())); // the extra field's length
-    out += "RA";
-    putLe16(out, uint32_t(6 + 2 * parts.size()));
-    putLe16(out, 1); // version
-    putLe16(out, DictzipChunk);
-    putLe16(out, uint32_t(parts.size()));
-    for (const Part &part : parts)
-        putLe16(out, uint32_t(part.deflated.size()));
-    unsigned long crc = crc32(0, nullptr, 0);
-    for (const Part &part : parts) {
-        out += part.deflated;
-        crc = crc32_combine(crc, part.crc, z_off_t(part.size));
-    }
-    out += end;
-    putLe32(out, uint32_t(crc));
-    putLe32(out, uint32_t(m_deflated)); // modulo 2^32, as gzip keeps it
-    return out;
+    QByteArray trailer = deflated(QByteArrayView(), Z_FINISH);
+    putLe32(trailer, uint32_t(crc));
+    putLe32(trailer, uint32_t(m_deflated)); // modulo 2^32, as gzip keeps it
+    out.write(trailer);
+    const qint64 end = out.pos();
+    if (!out.seek(start) || out.write(dictzipHeader(sizes)) < 0 || !out.seek(end))
+        throw std::runtime_error("cannot go back to the start of the dictzip file");
 }

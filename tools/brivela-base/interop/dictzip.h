@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFuture>
 
+class QIODevice;
+
 #include <vector>
 
 // The dictzip form of a file (.dict.dz), read by dictd, sdcv and every
@@ -25,7 +27,13 @@ public:
     void append(QByteArrayView text);
     // How much text has been appended: the offset of the next piece.
     qint64 size() const { return m_deflated + m_pending.size(); }
-    // The whole .dict.dz. Throws when the text does not fit the format.
+    // Writes the whole .dict.dz to `out`, each chunk as soon as its thread
+    // has deflated it, then goes back to fill in the header: the chunks'
+    // sizes come first in the file and are known last. `out` must be open
+    // for writing and able to seek back. Throws when the text does not fit
+    // the format.
+    void finish(QIODevice &out);
+    // The same in memory.
     QByteArray finish();
 
     // What a deflater gives back for a chunk.

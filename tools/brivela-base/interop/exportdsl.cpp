@@ -8,7 +8,7 @@ int runExportDsl(const QStringList &args)
         args, QStringLiteral("Usage: brivela-base export-dsl FILE -o OUT.dsl"), QStringLiteral("export-dsl"),
         [](const WordBase &base, const ProgressReport &progress) {
             ExportedFiles exported;
-            exported.files.emplace_back(QString(), exportDsl(base, exported.notes, progress));
+            exported.files.push_back(ExportedFile::of(QString(), exportDsl(base, exported.notes, progress)));
             return exported;
         },
         false);

@@ -42,9 +42,12 @@ int runExportCommand(const QStringList &args, const QString &usage, const QStrin
         printErr(QStringLiteral("%1: cannot make the folder\n").arg(parsed->output));
         return ExitBadInput;
     }
-    for (const auto &[file, bytes] : exported.files) {
-        QSaveFile out(intoFolder ? dir.filePath(file) : parsed->output);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    for (const ExportedFile &file : exported.files) {
+        QSaveFile out(intoFolder ? dir.filePath(file.name) : parsed->output);
+        const bool opened = out.open(QIODevice::WriteOnly);
+        if (opened)
+            file.write(out); // a write that fails makes commit() fail
+        if (!opened || !out.commit()) {
             printErr(QStringLiteral("%1: cannot write: %2\n").arg(out.fileName(), out.errorString()));
             return ExitBadInput;
         }

@@ -3,17 +3,31 @@
 #include "progressreport.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <utility>
 #include <vector>
 
-// What an export of a word base into a dictionary format gives: its files
-// (name in the output folder, bytes) and what the format could not hold.
+// One file of an export: its name in the output folder, and what writes its
+// bytes into the open file. A large file may still be in the making when the
+// export returns, and be written as its pieces come.
+struct ExportedFile {
+    QString name;
+    std::function<void(QIODevice &out)> write;
+
+    // A file whose bytes are all made.
+    static ExportedFile of(const QString &name, const QByteArray &bytes)
+    {
+        return {name, [bytes](QIODevice &out) { out.write(bytes); }};
+    }
+};
+
+// What an export of a word base into a dictionary format gives: its files,
+// written in this order, and what the format could not hold.
 struct ExportedFiles {
-    std::vector<std::pair<QString, QByteArray>> files;
+    std::vector<ExportedFile> files;
     QStringList notes;
 };
 

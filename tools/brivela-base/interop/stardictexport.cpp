@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -215,7 +216,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     const CardFormat &format = starDictFormat();
 
     ExportedFiles result;
-    DictzipWriter dict;
+    const auto dict = std::make_shared<DictzipWriter>();
     std::vector<Entry> words;
     std::vector<Entry> synonyms;
     int cut = 0;
@@ -226,8 +227,8 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     };
     const auto [unused, unnamed] = walk.forEachArticle(
         progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
-            const qint64 offset = dict.size();
-            dict.append(article);
+            const qint64 offset = dict->size();
+            dict->append(article);
             const uint32_t card = uint32_t(words.size());
             words.push_back(
                 {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(offset), uint32_t(article.size())});
@@ -246,7 +247,7 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
             for (const QString &other : others)
                 synonyms.push_back({indexWord(other, cut), qsizetype(synonyms.size()), card, 0});
         });
-    if (dict.size() > 0xFFFFFFFFLL)
+    if (dict->size() > 0xFFFFFFFFLL)
         throw std::length_error("the articles exceed StarDict's 4 GB");
 
     // The .syn points at the position of its card's word in the sorted .idx.
@@ -278,10 +279,12 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     ifo += QStringLiteral("date=%1\n").arg(kIfoDate);
     ifo += QStringLiteral("sametypesequence=h\n");
 
-    result.files.emplace_back(QStringLiteral("brivela.ifo"), ifo.toUtf8());
-    result.files.emplace_back(QStringLiteral("brivela.idx"), idx);
-    result.files.emplace_back(QStringLiteral("brivela.dict.dz"), dict.finish());
-    result.files.emplace_back(QStringLiteral("brivela.syn"), syn);
+    // The articles' file last: its chunks are still being deflated while
+    // the others are written.
+    result.files.push_back(ExportedFile::of(QStringLiteral("brivela.ifo"), ifo.toUtf8()));
+    result.files.push_back(ExportedFile::of(QStringLiteral("brivela.idx"), idx));
+    result.files.push_back(ExportedFile::of(QStringLiteral("brivela.syn"), syn));
+    result.files.push_back({QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out) { dict->finish(out); }});
 
     noteLeftOut(base, QStringLiteral("StarDict"), result.notes);
     if (unused > 0)
