@@ -3,6 +3,10 @@
 
 #include <QCoreApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const Command kCommands[] = {
@@ -115,6 +119,14 @@ bool isHelp(const QString &arg) { return arg == QLatin1String("--help") || arg =
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // A command lives for one run and makes and drops large buffers by the
+    // hundred: a word base's text, the articles of an export, their deflated
+    // chunks. Freed memory is kept for the next buffer instead of going back
+    // to the system, to be faulted in again page by page.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
