@@ -69,10 +69,13 @@ QString yoToYe(QString name) { return name.replace(u'ё', u'е').replace(u'Ё', 
 QString written(const CardFormat &format, const QString &text, const QString &target = QString())
 {
     QByteArray out = "kept:"; // what is already there stays
-    if (target.isNull())
-        format.text(out, toCp1251(text));
-    else
-        format.link(out, toCp1251(text), toCp1251(target));
+    {
+        ByteWriter writer(out);
+        if (target.isNull())
+            format.text(writer, toCp1251(text));
+        else
+            format.link(writer, toCp1251(text), toCp1251(target));
+    }
     return out.startsWith("kept:") ? QString::fromUtf8(out.sliced(5)) : QStringLiteral("<lost what was there>");
 }
 
@@ -100,6 +103,7 @@ private slots:
     void keptBlanks_data();
     void keptBlanks();
     void dictzipAppendedInPieces();
+    void byteWriterAppends();
     void starDictOrder_data();
     void starDictOrder();
     void dictdNumbers_data();
@@ -326,6 +330,27 @@ void TestInterop::keptBlanks()
     QFETCH(QByteArray, kept);
     keepBlanks(html, from);
     QCOMPARE(html, kept);
+}
+
+// Pieces written through writers one after another, each on what the last
+// left (with room to spare or none, runs longer than a slice), give the
+// array the pieces make, and nothing past them.
+void TestInterop::byteWriterAppends()
+{
+    QByteArray out = "kept";
+    QByteArray expected = out;
+    out.reserve(100); // room the first writer finds already there
+    const CardFormat &plain = plainFormat();
+    int n = 0;
+    for (const qsizetype piece : {0, 1, 95, 4096, 4097, 70000, 3}) {
+        ByteWriter writer(out);
+        const QByteArray text(piece, char('a' + n++ % 26));
+        writer.append(text);
+        plain.text(writer, text);
+        expected += text + text;
+    }
+    QCOMPARE(out.size(), expected.size());
+    QVERIFY(out == expected);
 }
 
 // Text appended in pieces that cross the chunks' ends (one larger than two

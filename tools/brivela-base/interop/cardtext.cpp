@@ -115,21 +115,21 @@ private:
 class FormattedLines : public CardVisitor
 {
 public:
-    FormattedLines(const CardFormat &format, QByteArray &out) : m_format(format), m_out(out) { }
+    FormattedLines(const CardFormat &format, ByteWriter &out) : m_format(format), m_out(out) { }
     void lineStarts(int indents) override
     {
         for (int i = 0; i < indents; ++i)
-            appendBytes(m_out, m_format.indent);
+            m_out.append(m_format.indent);
     }
     void text(QByteArrayView text) override { m_format.text(m_out, text); }
     void link(QByteArrayView text, int32_t, QByteArrayView target) override { m_format.link(m_out, text, target); }
-    void space() override { appendBytes(m_out, m_format.space); }
-    void indent() override { appendBytes(m_out, m_format.indent); }
-    void lineEnds() override { appendBytes(m_out, m_format.lineBreak); }
+    void space() override { m_out.append(m_format.space); }
+    void indent() override { m_out.append(m_format.indent); }
+    void lineEnds() override { m_out.append(m_format.lineBreak); }
 
 private:
     const CardFormat &m_format;
-    QByteArray &m_out;
+    ByteWriter &m_out;
 };
 
 QString plainText(const QString &text) { return withoutControls(text); }
@@ -139,7 +139,7 @@ class PlainFormat : public CardFormat
 {
 public:
     PlainFormat() : CardFormat(plainText, " ", "    ", "\n") { }
-    void link(QByteArray &out, QByteArrayView text, QByteArrayView) const override { this->text(out, text); }
+    void link(ByteWriter &out, QByteArrayView text, QByteArrayView) const override { this->text(out, text); }
 };
 
 } // namespace
@@ -264,24 +264,34 @@ ByteTable::ByteTable(QString (*convert)(const QString &), Input input)
     }
 }
 
-void ByteTable::append(QByteArray &out, QByteArrayView in) const
+void ByteWriter::grow(qsizetype n)
 {
-    // Room for a whole entry after every byte, so that each is copied whole
-    // and the end moved on by its size. A long run goes slice by slice, so
-    // that the room made never runs far past the text.
+    const qsizetype used = m_cursor - m_begin;
+    qsizetype size = std::max(used + n, m_out.capacity());
+    if (size > m_out.capacity())
+        size = std::max(size, 2 * m_out.capacity() + 4096);
+    m_out.resize(size); // the bytes past `used` are room, written before they count
+    m_begin = m_out.data();
+    m_cursor = m_begin + used;
+    m_end = m_begin + size;
+}
+
+void ByteTable::append(ByteWriter &out, QByteArrayView in) const
+{
+    // Each entry is copied whole and the end moved on by its size, so a byte
+    // needs room for a whole entry. A long run goes slice by slice, so that
+    // the room asked for never runs far past the text.
     constexpr qsizetype kSlice = 4096;
     while (!in.isEmpty()) {
         const QByteArrayView slice = in.first(std::min(in.size(), kSlice));
         in = in.sliced(slice.size());
-        const qsizetype start = out.size();
-        out.resize(start + slice.size() * qsizetype(sizeof(Entry)));
-        char *p = out.data() + start;
+        char *p = out.room(slice.size() * qsizetype(sizeof(Entry::bytes)));
         for (const char c : slice) {
             const Entry &e = m_entries[uchar(c)];
             std::memcpy(p, e.bytes, sizeof e.bytes);
             p += e.size;
         }
-        out.resize(p - out.constData());
+        out.advanceTo(p);
     }
 }
 
@@ -291,22 +301,23 @@ CardFormat::CardFormat(QString (*escape)(const QString &), QByteArray space, QBy
 {
 }
 
-void writeCard(QByteArray &out, const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
+void writeCard(QByteArray &text, const CardWalk &walk, int32_t description, const std::vector<CardHeadword> &headwords,
                const CardFormat &format)
 {
+    ByteWriter out(text);
     if (!headwords.empty())
         format.utf8Text(out, stressedCaption(*headwords.front().word).toUtf8());
-    appendBytes(out, format.lineBreak);
-    appendBytes(out, format.lineBreak);
+    out.append(format.lineBreak);
+    out.append(format.lineBreak);
     FormattedLines lines(format, out);
     walk.walk(description, lines);
     if (headwords.size() >= 2) {
-        appendBytes(out, format.lineBreak);
+        out.append(format.lineBreak);
         format.utf8Text(out, "Синонимы:");
-        appendBytes(out, format.lineBreak);
+        out.append(format.lineBreak);
         for (size_t i = 1; i < headwords.size(); ++i) {
             format.link(out, headwords[i].ansiName, headwords[i].ansiName);
-            appendBytes(out, format.lineBreak);
+            out.append(format.lineBreak);
         }
     }
 }

@@ -96,15 +96,47 @@ private:
 QString headwordName(const TDictWord &word);
 QString stressedCaption(const TDictWord &word);
 
-// Appends bytes: QByteArray::append without its general cases, for the many
-// small pieces of a card.
-inline void appendBytes(QByteArray &out, QByteArrayView bytes)
+// Appends to a QByteArray through a pointer, with room made in large steps:
+// a card is written in many small pieces, and each then costs a comparison
+// and a copy rather than a call that resizes the array. The array holds
+// exactly what was written once the writer is gone; while it works, the
+// array's end is room not yet written.
+class ByteWriter
 {
-    const qsizetype start = out.size();
-    out.resize(start + bytes.size());
-    if (!bytes.isEmpty())
-        std::memcpy(out.data() + start, bytes.data(), size_t(bytes.size()));
-}
+public:
+    explicit ByteWriter(QByteArray &out)
+        : m_out(out), m_begin(out.data()), m_cursor(m_begin + out.size()), m_end(m_cursor)
+    {
+    }
+    ~ByteWriter() { m_out.truncate(m_cursor - m_begin); }
+    ByteWriter(const ByteWriter &) = delete;
+    ByteWriter &operator=(const ByteWriter &) = delete;
+
+    // Room for `n` more bytes, at the writer's end; advanceTo() says how much of it was written.
+    char *room(qsizetype n)
+    {
+        if (m_end - m_cursor < n)
+            grow(n);
+        return m_cursor;
+    }
+    void advanceTo(char *end) { m_cursor = end; }
+
+    void append(QByteArrayView bytes)
+    {
+        char *p = room(bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(p, bytes.data(), size_t(bytes.size()));
+        m_cursor = p + bytes.size();
+    }
+
+private:
+    void grow(qsizetype n);
+
+    QByteArray &m_out;
+    char *m_begin;
+    char *m_cursor;
+    char *m_end;
+};
 
 // Text made UTF-8 byte by byte through a table of 256 entries, made once
 // from what `convert` makes of each character alone: a conversion of a long
@@ -118,7 +150,7 @@ public:
     };
     // `convert` must treat each character alone.
     ByteTable(QString (*convert)(const QString &), Input input);
-    void append(QByteArray &out, QByteArrayView in) const;
+    void append(ByteWriter &out, QByteArrayView in) const;
 
 private:
     struct Entry {
@@ -135,12 +167,12 @@ public:
     virtual ~CardFormat() = default;
 
     // Appends a run of text in Windows-1251, escaped.
-    void text(QByteArray &out, QByteArrayView ansi) const { m_ansi.append(out, ansi); }
+    void text(ByteWriter &out, QByteArrayView ansi) const { m_ansi.append(out, ansi); }
     // Appends a run of text in UTF-8, escaped.
-    void utf8Text(QByteArray &out, QByteArrayView utf8) const { m_utf8.append(out, utf8); }
+    void utf8Text(ByteWriter &out, QByteArrayView utf8) const { m_utf8.append(out, utf8); }
     // Appends a link showing `text` that leads to the headword named `target`
     // (both Windows-1251; no target: a link to nowhere).
-    virtual void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const = 0;
+    virtual void link(ByteWriter &out, QByteArrayView text, QByteArrayView target) const = 0;
 
     QByteArray space; // a blank between words
     QByteArray indent; // one indent, at the start of a line or inside it

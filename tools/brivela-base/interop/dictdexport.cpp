@@ -102,7 +102,7 @@ public:
         }
     }
 
-    void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const override
+    void link(ByteWriter &out, QByteArrayView text, QByteArrayView target) const override
     {
         qsizetype begin = 0;
         qsizetype end = text.size();
@@ -118,14 +118,14 @@ public:
         const bool named = std::equal(shown.begin(), shown.end(), target.begin(), target.end(),
                                       [&](char a, char b) { return m_shownFolded[uchar(a)] == m_folded[uchar(b)]; });
         if (named) {
-            appendBytes(out, "{");
+            out.append("{");
             this->text(out, text);
-            appendBytes(out, "}");
+            out.append("}");
         } else {
             this->text(out, text);
-            appendBytes(out, " ({");
+            out.append(" ({");
             this->text(out, target);
-            appendBytes(out, "})");
+            out.append("})");
         }
     }
 

@@ -159,15 +159,15 @@ public:
     {
     }
 
-    void link(QByteArray &out, QByteArrayView text, QByteArrayView target) const override
+    void link(ByteWriter &out, QByteArrayView text, QByteArrayView target) const override
     {
         if (target.isEmpty())
             return this->text(out, text);
-        appendBytes(out, "<a href=\"bword://");
+        out.append("<a href=\"bword://");
         m_address.append(out, target);
-        appendBytes(out, "\">");
+        out.append("\">");
         this->text(out, text);
-        appendBytes(out, "</a>");
+        out.append("</a>");
     }
 
 private:
