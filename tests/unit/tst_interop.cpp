@@ -354,14 +354,14 @@ void TestInterop::byteWriterAppends()
 }
 
 // Text appended in pieces that cross the chunks' ends (one larger than two
-// chunks) gives the bytes of the text appended whole, and gzip reads the text
-// back.
+// chunks) gives the bytes of the text appended whole, copied or kept in the
+// arrays it lies in, and gzip reads the text back.
 void TestInterop::dictzipAppendedInPieces()
 {
+    const qsizetype pieces[] = {1000, DictzipChunk - 1000, 1, 70000, 3 * DictzipChunk + 17, 5};
     QByteArray text;
     DictzipWriter writer;
-    for (const qsizetype piece : {qsizetype(1000), qsizetype(DictzipChunk - 1000), qsizetype(1), qsizetype(70000),
-                                  qsizetype(3 * DictzipChunk + 17), qsizetype(5)}) {
+    for (const qsizetype piece : pieces) {
         const qsizetype offset = writer.size();
         QCOMPARE(offset, text.size());
         QByteArray bytes(piece, Qt::Uninitialized);
@@ -372,6 +372,26 @@ void TestInterop::dictzipAppendedInPieces()
     }
     const QByteArray dz = writer.finish();
     QCOMPARE(dz, dictzipped(text));
+
+    // Kept rather than copied: each piece in two halves from one of two
+    // texts in one array, by turns, so that a half goes on where the last
+    // one ends only within a text.
+    QByteArray reversed = text;
+    std::reverse(reversed.begin(), reversed.end());
+    const QByteArray owner = text + reversed;
+    QByteArray keptText;
+    DictzipWriter kept;
+    qsizetype at = 0;
+    for (size_t k = 0; k < std::size(pieces); ++k) {
+        const QByteArrayView piece = QByteArrayView(owner).sliced(qsizetype(k % 2) * text.size() + at, pieces[k]);
+        for (const QByteArrayView half : {piece.first(piece.size() / 2), piece.sliced(piece.size() / 2)}) {
+            kept.append(half, owner);
+            keptText += half;
+        }
+        at += pieces[k];
+    }
+    QCOMPARE(kept.size(), keptText.size());
+    QCOMPARE(kept.finish(), dictzipped(keptText));
 
     const QString file = m_dir.filePath(QStringLiteral("in-place.dict.dz"));
     QFile out(file);

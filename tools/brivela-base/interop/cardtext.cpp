@@ -223,7 +223,7 @@ CardWalk::LeftOut CardWalk::forEachArticle(const ProgressReport &progress, const
         qsizetype begin = 0;
         for (size_t c = 0; c < stretch->cards.size(); ++c) {
             take(stretch->cards[c], stretch->headwords[c],
-                 QByteArrayView(stretch->text).sliced(begin, stretch->ends[c] - begin));
+                 QByteArrayView(stretch->text).sliced(begin, stretch->ends[c] - begin), stretch->text);
             begin = stretch->ends[c];
         }
         left.unused += stretch->left.unused;

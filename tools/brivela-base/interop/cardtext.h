@@ -76,10 +76,12 @@ public:
     // appends the article of card `d` to `out`, on several threads at once,
     // so it may only read; `take` gets each card with its named headwords and
     // its article on the calling thread, in card order, which tells
-    // `progress` the cards passed.
+    // `progress` the cards passed. The article lies within `stretch`, the
+    // articles of its stretch one after another, which `take` may keep
+    // (shared) rather than copy the article.
     using ArticleWriter = std::function<void(QByteArray &out, int32_t d, const std::vector<CardHeadword> &)>;
-    using ArticleTaker
-        = std::function<void(int32_t d, const std::vector<CardHeadword> &headwords, QByteArrayView article)>;
+    using ArticleTaker = std::function<void(int32_t d, const std::vector<CardHeadword> &headwords,
+                                            QByteArrayView article, const QByteArray &stretch)>;
     LeftOut forEachArticle(const ProgressReport &progress, const ArticleWriter &write, const ArticleTaker &take) const;
 
 private:

@@ -173,9 +173,10 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
         writeCard(text, walk, d, headwords, format);
     };
     const auto [unused, unnamed] = walk.forEachArticle(
-        progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
+        progress, write,
+        [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article, const QByteArray &stretch) {
             const auto offset = uint64_t(dict->size()), size = uint64_t(article.size());
-            dict->append(article);
+            dict->append(article, stretch);
             for (const CardHeadword &h : headwords) {
                 const QString key = dictdKey(h.name);
                 if (key.trimmed().isEmpty()) {

@@ -41,19 +41,32 @@ public:
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 
-    // `text` deflated raw, ending with `flush`.
-    QByteArray deflated(QByteArrayView text, int flush)
+    // The text of `pieces`, one after another, deflated raw and ending with
+    // `flush`: the same bytes as the text deflated in one piece, since zlib
+    // holds back input until it can look far enough ahead.
+    QByteArray deflated(const std::vector<DictzipWriter::Piece> &pieces, int flush)
     {
         if (deflateReset(&m_z) != Z_OK)
             throw std::runtime_error("zlib cannot start deflating");
-        QByteArray out(qsizetype(deflateBound(&m_z, uLong(text.size()))) + 64, Qt::Uninitialized);
-        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
-        m_z.avail_in = uInt(text.size());
+        qsizetype size = 0;
+        for (const DictzipWriter::Piece &piece : pieces)
+            size += piece.size;
+        QByteArray out(qsizetype(deflateBound(&m_z, uLong(size))) + 64, Qt::Uninitialized);
         m_z.next_out = reinterpret_cast<Bytef *>(out.data());
         m_z.avail_out = uInt(out.size());
-        const int result = deflate(&m_z, flush);
-        const bool done = flush == Z_FINISH ? result == Z_STREAM_END : (result == Z_OK && m_z.avail_in == 0);
-        if (!done)
+        int result = Z_OK;
+        for (size_t i = 0; i < pieces.size() || i == 0; ++i) {
+            const bool last = i + 1 >= pieces.size();
+            const char *text = pieces.empty() ? nullptr : pieces[i].owner.constData() + pieces[i].begin;
+            m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text));
+            m_z.avail_in = pieces.empty() ? 0 : uInt(pieces[i].size);
+            result = deflate(&m_z, last ? flush : Z_NO_FLUSH);
+            if (result != Z_OK && !(last && flush == Z_FINISH && result == Z_STREAM_END))
+                throw std::runtime_error("zlib failed to deflate");
+            if (m_z.avail_in != 0)
+                throw std::runtime_error("zlib failed to deflate");
+        }
+        if (flush == Z_FINISH && result != Z_STREAM_END)
             throw std::runtime_error("zlib failed to deflate");
         out.truncate(out.size() - qsizetype(m_z.avail_out));
         return out;
@@ -63,10 +76,10 @@ private:
     z_stream m_z {};
 };
 
-QByteArray deflated(QByteArrayView text, int flush)
+QByteArray deflated(const std::vector<DictzipWriter::Piece> &pieces, int flush)
 {
     thread_local Deflater deflater;
-    return deflater.deflated(text, flush);
+    return deflater.deflated(pieces, flush);
 }
 
 // The gzip header with the "RA" field of chunks of these deflated sizes.
@@ -91,8 +104,6 @@ QByteArray dictzipHeader(const std::vector<uint16_t> &sizes)
 
 } // namespace
 
-DictzipWriter::DictzipWriter() { m_pending.reserve(2 * DictzipChunk); }
-
 DictzipWriter::~DictzipWriter()
 {
     // A writer given up on (an exception) still waits for its chunks' threads.
@@ -106,11 +117,32 @@ DictzipWriter::~DictzipWriter()
 
 void DictzipWriter::append(QByteArrayView text)
 {
-    while (!text.isEmpty()) {
-        const qsizetype take = std::min(text.size(), DictzipChunk - m_pending.size());
-        m_pending.append(text.first(take));
-        text = text.sliced(take);
-        if (m_pending.size() == DictzipChunk)
+    const QByteArray copy = text.toByteArray();
+    append(copy, copy);
+}
+
+void DictzipWriter::append(QByteArrayView text, const QByteArray &owner)
+{
+    if (text.isEmpty())
+        return;
+    const auto at = reinterpret_cast<uintptr_t>(text.data());
+    const auto from = reinterpret_cast<uintptr_t>(owner.constData());
+    if (at < from || at - from > uintptr_t(owner.size() - text.size()))
+        throw std::logic_error("the text appended does not lie within its owner");
+    qsizetype begin = qsizetype(at - from);
+    qsizetype left = text.size();
+    while (left > 0) {
+        const qsizetype take = std::min(left, DictzipChunk - m_pendingSize);
+        // Text that goes on where the last piece ends lengthens it.
+        Piece *last = m_pending.empty() ? nullptr : &m_pending.back();
+        if (last && last->owner.constData() == owner.constData() && last->begin + last->size == begin)
+            last->size += take;
+        else
+            m_pending.push_back({owner, begin, take});
+        m_pendingSize += take;
+        begin += take;
+        left -= take;
+        if (m_pendingSize == DictzipChunk)
             startChunk();
     }
 }
@@ -124,15 +156,16 @@ void DictzipWriter::startChunk()
     constexpr size_t kMaxChunks = (0xFFFF - 10) / 2;
     if (m_parts.size() >= kMaxChunks)
         throw std::length_error("the text is too large for one dictzip file");
-    m_deflated += m_pending.size();
-    m_parts.push_back(QtConcurrent::run([chunk = std::move(m_pending)] {
-        return Part {
-            deflated(chunk, Z_FULL_FLUSH),
-            crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(chunk.constData()), size_t(chunk.size())),
-            chunk.size()};
+    m_deflated += m_pendingSize;
+    m_parts.push_back(QtConcurrent::run([pieces = std::move(m_pending), size = m_pendingSize] {
+        unsigned long crc = crc32(0, nullptr, 0);
+        for (const Piece &piece : pieces)
+            crc = crc32_z(crc, reinterpret_cast<const Bytef *>(piece.owner.constData() + piece.begin),
+                          size_t(piece.size));
+        return Part {deflated(pieces, Z_FULL_FLUSH), crc, size};
     }));
-    m_pending = QByteArray();
-    m_pending.reserve(2 * DictzipChunk);
+    m_pending = {};
+    m_pendingSize = 0;
 }
 
 QByteArray dictzipped(const QByteArray &data)
@@ -152,7 +185,7 @@ QByteArray DictzipWriter::finish()
 
 void DictzipWriter::finish(QIODevice &out)
 {
-    if (!m_pending.isEmpty() || m_parts.empty())
+    if (m_pendingSize > 0 || m_parts.empty())
         startChunk();
     // The header's place, kept with chunk sizes of 0 until all are known.
     const qint64 start = out.pos();
@@ -172,7 +205,7 @@ void DictzipWriter::finish(QIODevice &out)
     // The stream's end, an empty last block, comes after the last chunk and
     // belongs to none: a reader inflating a chunk expects more to follow, as
     // dictzip writes it.
-    QByteArray trailer = deflated(QByteArrayView(), Z_FINISH);
+    QByteArray trailer = deflated({}, Z_FINISH);
     putLe32(trailer, uint32_t(crc));
     putLe32(trailer, uint32_t(m_deflated)); // modulo 2^32, as gzip keeps it
     out.write(trailer);

@@ -19,14 +19,18 @@ QByteArray dictzipped(const QByteArray &data);
 class DictzipWriter
 {
 public:
-    DictzipWriter();
+    DictzipWriter() = default;
     ~DictzipWriter();
     DictzipWriter(const DictzipWriter &) = delete;
     DictzipWriter &operator=(const DictzipWriter &) = delete;
 
+    // Appends a copy of `text`.
     void append(QByteArrayView text);
+    // Appends `text`, which lies within `owner`: the writer keeps `owner`
+    // (shared, not copied) until the chunks that hold the text are deflated.
+    void append(QByteArrayView text, const QByteArray &owner);
     // How much text has been appended: the offset of the next piece.
-    qint64 size() const { return m_deflated + m_pending.size(); }
+    qint64 size() const { return m_deflated + m_pendingSize; }
     // Writes the whole .dict.dz to `out`, each chunk as soon as its thread
     // has deflated it, then goes back to fill in the header: the chunks'
     // sizes come first in the file and are known last. `out` must be open
@@ -42,11 +46,18 @@ public:
         unsigned long crc; // of the chunk's text
         qsizetype size; // of the chunk's text
     };
+    // A piece of a chunk's text: `size` bytes at `begin` in `owner`.
+    struct Piece {
+        QByteArray owner;
+        qsizetype begin;
+        qsizetype size;
+    };
 
 private:
     void startChunk();
 
-    QByteArray m_pending; // the text of the chunk being filled
+    std::vector<Piece> m_pending; // the text of the chunk being filled
+    qsizetype m_pendingSize = 0;
     qint64 m_deflated = 0; // the text handed to the deflaters
     std::vector<QFuture<Part>> m_parts;
 };

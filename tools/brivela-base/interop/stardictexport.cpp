@@ -226,9 +226,10 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
         keepBlanks(text, start);
     };
     const auto [unused, unnamed] = walk.forEachArticle(
-        progress, write, [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article) {
+        progress, write,
+        [&](int32_t, const std::vector<CardHeadword> &headwords, QByteArrayView article, const QByteArray &stretch) {
             const qint64 offset = dict->size();
-            dict->append(article);
+            dict->append(article, stretch);
             const uint32_t card = uint32_t(words.size());
             words.push_back(
                 {indexWord(headwords.front().name, cut), qsizetype(card), uint32_t(offset), uint32_t(article.size())});
