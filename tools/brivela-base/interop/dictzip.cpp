@@ -171,7 +171,7 @@ void DictzipWriter::startChunk()
 QByteArray dictzipped(const QByteArray &data)
 {
     DictzipWriter writer;
-    writer.append(data);
+    writer.append(data, data);
     return writer.finish();
 }
 
