@@ -6,6 +6,7 @@
 #include "interop/dictdexport.h"
 #include "interop/dictzip.h"
 #include "interop/stardictexport.h"
+#include "interop/tasks.h"
 #include "processrunner.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
@@ -24,6 +25,7 @@
 #include <QTextDocumentFragment>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -104,6 +106,8 @@ private slots:
     void keptBlanks();
     void dictzipAppendedInPieces();
     void byteWriterAppends();
+    void stretchesEndWithTheirWalk_data();
+    void stretchesEndWithTheirWalk();
     void starDictOrder_data();
     void starDictOrder();
     void dictdNumbers_data();
@@ -330,6 +334,39 @@ void TestInterop::keptBlanks()
     QFETCH(QByteArray, kept);
     keepBlanks(html, from);
     QCOMPARE(html, kept);
+}
+
+void TestInterop::stretchesEndWithTheirWalk_data()
+{
+    QTest::addColumn<bool>("makeThrows"); // or the taker, at the first stretch
+    QTest::newRow("a stretch's maker throws") << true;
+    QTest::newRow("the taker throws") << false;
+}
+
+// A walk given up on returns only when no thread still makes a stretch: the
+// makers read what the caller frees once the walk is over.
+void TestInterop::stretchesEndWithTheirWalk()
+{
+    QFETCH(bool, makeThrows);
+    const auto made = std::make_shared<std::atomic<int>>(0);
+    bool thrown = false;
+    try {
+        inStretches(
+            64, 1,
+            [made, makeThrows](int32_t first, int32_t) {
+                if (makeThrows && first == 0)
+                    throw std::runtime_error("given up");
+                QThread::msleep(2);
+                return ++*made;
+            },
+            [](int32_t, int) { throw std::runtime_error("given up"); });
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    const int atReturn = *made;
+    QThread::msleep(50);
+    QCOMPARE(int(*made), atReturn);
 }
 
 // Pieces written through writers one after another, each on what the last

@@ -4,9 +4,8 @@
 #include "dict/description.h"
 #include "dict/dictionary.h"
 #include "inspect.h"
+#include "interop/tasks.h"
 #include "text/cp1251.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
@@ -194,32 +193,26 @@ CardWalk::LeftOut CardWalk::forEachArticle(const ProgressReport &progress, const
     };
     constexpr int32_t kStretch = 512;
     const int32_t count = m_dictionary.DescCount();
-    std::vector<QFuture<std::shared_ptr<Stretch>>> made;
-    for (int32_t first = 0; first < count; first += kStretch) {
-        const int32_t last = std::min(count, first + kStretch);
-        made.push_back(QtConcurrent::run([this, &write, first, last] {
-            auto stretch = std::make_shared<Stretch>();
-            for (int32_t d = first; d < last; ++d) {
-                std::vector<CardHeadword> named = headwords(d);
-                stretch->left.unnamed += int(m_dictionary.headwordsOf(d).size() - named.size());
-                if (named.empty()) {
-                    ++stretch->left.unused;
-                    continue;
-                }
-                write(stretch->text, d, named);
-                stretch->cards.push_back(d);
-                stretch->headwords.push_back(std::move(named));
-                stretch->ends.push_back(stretch->text.size());
-            }
-            return stretch;
-        }));
-    }
     LeftOut left;
-    for (size_t i = 0; i < made.size(); ++i) {
+    const auto make = [&](int32_t first, int32_t last) {
+        auto stretch = std::make_shared<Stretch>();
+        for (int32_t d = first; d < last; ++d) {
+            std::vector<CardHeadword> named = headwords(d);
+            stretch->left.unnamed += int(m_dictionary.headwordsOf(d).size() - named.size());
+            if (named.empty()) {
+                ++stretch->left.unused;
+                continue;
+            }
+            write(stretch->text, d, named);
+            stretch->cards.push_back(d);
+            stretch->headwords.push_back(std::move(named));
+            stretch->ends.push_back(stretch->text.size());
+        }
+        return stretch;
+    };
+    inStretches(count, kStretch, make, [&](int32_t first, const std::shared_ptr<Stretch> &stretch) {
         if (progress)
-            progress(int32_t(i) * kStretch, count);
-        const std::shared_ptr<Stretch> stretch = made[i].result(); // rethrows what `write` threw
-        made[i] = {};
+            progress(first, count);
         qsizetype begin = 0;
         for (size_t c = 0; c < stretch->cards.size(); ++c) {
             take(stretch->cards[c], stretch->headwords[c],
@@ -228,7 +221,7 @@ CardWalk::LeftOut CardWalk::forEachArticle(const ProgressReport &progress, const
         }
         left.unused += stretch->left.unused;
         left.unnamed += stretch->left.unnamed;
-    }
+    });
     return left;
 }
 

@@ -1,7 +1,8 @@
 #include "interop/dictzip.h"
 
+#include "interop/tasks.h"
+
 #include <QBuffer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <zlib.h>
 
@@ -193,7 +194,7 @@ void DictzipWriter::finish(QIODevice &out)
     out.write(dictzipHeader(sizes));
     unsigned long crc = crc32(0, nullptr, 0);
     for (size_t i = 0; i < m_parts.size(); ++i) {
-        const Part part = m_parts[i].result();
+        const Part part = taskResult(m_parts[i]);
         m_parts[i] = {}; // its bytes go as soon as they are written
         if (part.deflated.size() > 0xFFFF)
             throw std::runtime_error("a dictzip chunk did not fit its size field");
