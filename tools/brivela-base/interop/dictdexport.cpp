@@ -230,7 +230,8 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
     // The articles' file last: its chunks are still being deflated while
     // the index is written.
     result.files.push_back(ExportedFile::of(QStringLiteral("brivela.index"), index));
-    result.files.push_back({QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out) { dict->finish(out); }});
+    result.files.push_back(
+        {QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out, QStringList &) { dict->finish(out); }});
     noteLeftOut(base, QStringLiteral("the dictd database"), result.notes);
     if (unused > 0)
         result.notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);

@@ -33,24 +33,29 @@ int runExportCommand(const QStringList &args, const QString &usage, const QStrin
     if (!base)
         return ExitBadInput;
     ExportedFiles exported;
+    QString failed; // what could not be written, said once the progress line is gone
     {
         Progress progress(name);
-        exported = exporter(*base, [&](qint64 done, qint64 total) { progress.update(done, total); });
-    }
-    const QDir dir(parsed->output);
-    if (intoFolder && !QDir().mkpath(dir.path())) {
-        printErr(QStringLiteral("%1: cannot make the folder\n").arg(parsed->output));
-        return ExitBadInput;
-    }
-    for (const ExportedFile &file : exported.files) {
-        QSaveFile out(intoFolder ? dir.filePath(file.name) : parsed->output);
-        const bool opened = out.open(QIODevice::WriteOnly);
-        if (opened)
-            file.write(out); // a write that fails makes commit() fail
-        if (!opened || !out.commit()) {
-            printErr(QStringLiteral("%1: cannot write: %2\n").arg(out.fileName(), out.errorString()));
-            return ExitBadInput;
+        // Kept while the files are written: a file may be made as it is written.
+        const ProgressReport report = [&](qint64 done, qint64 total) { progress.update(done, total); };
+        exported = exporter(*base, report);
+        const QDir dir(parsed->output);
+        if (intoFolder && !QDir().mkpath(dir.path()))
+            failed = QStringLiteral("%1: cannot make the folder\n").arg(parsed->output);
+        for (const ExportedFile &file : exported.files) {
+            if (!failed.isEmpty())
+                break;
+            QSaveFile out(intoFolder ? dir.filePath(file.name) : parsed->output);
+            const bool opened = out.open(QIODevice::WriteOnly);
+            if (opened)
+                file.write(out, exported.notes); // a write that fails makes commit() fail
+            if (!opened || !out.commit())
+                failed = QStringLiteral("%1: cannot write: %2\n").arg(out.fileName(), out.errorString());
         }
+    }
+    if (!failed.isEmpty()) {
+        printErr(failed);
+        return ExitBadInput;
     }
     for (const QString &note : exported.notes)
         printErr(QStringLiteral("note: ") + note + u'\n');

@@ -11,16 +11,16 @@
 #include <vector>
 
 // One file of an export: its name in the output folder, and what writes its
-// bytes into the open file. A large file may still be in the making when the
-// export returns, and be written as its pieces come.
+// bytes into the open file. A large file may be made as it is written, and
+// its writer then adds to `notes` what it left out.
 struct ExportedFile {
     QString name;
-    std::function<void(QIODevice &out)> write;
+    std::function<void(QIODevice &out, QStringList &notes)> write;
 
     // A file whose bytes are all made.
     static ExportedFile of(const QString &name, const QByteArray &bytes)
     {
-        return {name, [bytes](QIODevice &out) { out.write(bytes); }};
+        return {name, [bytes](QIODevice &out, QStringList &) { out.write(bytes); }};
     }
 };
 
@@ -36,7 +36,7 @@ struct WordBase;
 void noteLeftOut(const WordBase &base, const QString &format, QStringList &notes);
 
 // Runs an export command on its arguments, FILE -o OUT: loads FILE, runs
-// `exporter` on it with its progress shown as `name`, and writes its files,
+// `exporter` on it and writes its files with their progress shown as `name`,
 // each replaced only once written whole: into the folder OUT (made when
 // missing) when `intoFolder`, otherwise its one file as OUT. Then names on
 // standard error what was left out. Gives the command's exit code.

@@ -285,7 +285,8 @@ ExportedFiles exportStarDict(const WordBase &base, const ProgressReport &progres
     result.files.push_back(ExportedFile::of(QStringLiteral("brivela.ifo"), ifo.toUtf8()));
     result.files.push_back(ExportedFile::of(QStringLiteral("brivela.idx"), idx));
     result.files.push_back(ExportedFile::of(QStringLiteral("brivela.syn"), syn));
-    result.files.push_back({QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out) { dict->finish(out); }});
+    result.files.push_back(
+        {QStringLiteral("brivela.dict.dz"), [dict](QIODevice &out, QStringList &) { dict->finish(out); }});
 
     noteLeftOut(base, QStringLiteral("StarDict"), result.notes);
     if (unused > 0)
