@@ -4,10 +4,14 @@
 #include "inspect.h"
 #include "interop/cardtext.h"
 #include "interop/exportfiles.h"
+#include "interop/tasks.h"
 #include "text/cp1251.h"
 #include "wordbase/wordbase.h"
 
+#include <QBuffer>
 #include <QStringEncoder>
+
+#include <array>
 
 namespace {
 
@@ -26,6 +30,53 @@ QString escaped(const QString &text, QStringView specials)
         out += c;
     }
     return out;
+}
+
+// escaped(fromCp1251(...)) a byte at a time, through a table made from
+// escaped() itself: a description's many small runs of text then cost no
+// conversion and no string of their own.
+class AnsiEscaper
+{
+public:
+    explicit AnsiEscaper(QStringView specials)
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString shown = escaped(QString(charFromCp1251(char(b))), specials);
+            Entry &e = m_entries[size_t(b)];
+            e.chars[0] = shown.at(0).unicode();
+            e.chars[1] = shown.size() > 1 ? shown.at(1).unicode() : u'\0';
+            e.size = uint8_t(shown.size());
+        }
+    }
+
+    void append(QString &out, QByteArrayView ansi) const
+    {
+        const qsizetype start = out.size();
+        out.resize(start + 2 * ansi.size()); // room for an escape before every character
+        char16_t *begin = reinterpret_cast<char16_t *>(out.data());
+        char16_t *p = begin + start;
+        for (const char c : ansi) {
+            const Entry &e = m_entries[uchar(c)];
+            p[0] = e.chars[0];
+            p[1] = e.chars[1];
+            p += e.size;
+        }
+        out.truncate(p - begin);
+    }
+
+private:
+    struct Entry {
+        char16_t chars[2];
+        uint8_t size;
+    };
+    std::array<Entry, 256> m_entries {};
+};
+
+// Characters a body line's text writes with a backslash.
+const AnsiEscaper &bodyText()
+{
+    static const AnsiEscaper escaper(u"[]{}~<>@");
+    return escaper;
 }
 
 // A headword: a stressed character becomes DSL's stress, which a headword
@@ -61,15 +112,18 @@ public:
         m_indent = indents;
         m_content.clear();
     }
-    void text(QByteArrayView text) override { m_content += escaped(fromCp1251(text), u"[]{}~<>@"); }
+    void text(QByteArrayView text) override { bodyText().append(m_content, text); }
     void link(QByteArrayView linkText, int32_t id, QByteArrayView) override
     {
-        const QString text = escaped(fromCp1251(linkText), u"[]{}~<>@");
+        m_link.clear();
+        bodyText().append(m_link, linkText);
         // A link to no headword (or to the smiley guide) has no DSL form: its text stays.
-        if (id >= 0 && id < m_wordCount && !text.trimmed().isEmpty())
-            m_content += QStringLiteral("[ref]") + text + QStringLiteral("[/ref]");
-        else
-            m_content += text;
+        const bool ref = id >= 0 && id < m_wordCount && !QStringView(m_link).trimmed().isEmpty();
+        if (ref)
+            m_content += QStringLiteral("[ref]");
+        m_content += m_link;
+        if (ref)
+            m_content += QStringLiteral("[/ref]");
     }
     void space() override { m_content += u' '; }
     void indent() override { m_content += u'\t'; }
@@ -90,58 +144,82 @@ private:
     std::function<void(const QString &)> m_finished;
     int m_indent = 0;
     QString m_content;
+    QString m_link;
     QString m_line;
 };
 
 } // namespace
 
-QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress)
+void writeDsl(const WordBase &fields, QIODevice &out, QStringList &notes, const ProgressReport &progress)
 {
     const TDictionary &dictionary = fields.FDictionary;
 
-    // Lines joined by CR LF, encoded as they come rather than gathered first.
+    // The header, then the cards' lines, each line after a CR LF.
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    QByteArray dsl;
-    bool first = true;
-    const auto add = [&](const QString &line) {
-        if (!first)
-            dsl += encoder.encode(u"\r\n");
-        first = false;
-        dsl += encoder.encode(line);
+    out.write(encoder.encode(QStringLiteral("#NAME \"Brivela (edition %1)\"\r\n"
+                                            "#INDEX_LANGUAGE \"Russian\"\r\n"
+                                            "#CONTENTS_LANGUAGE \"Russian\"\r\n")
+                                 .arg(fields.FEdition)));
+
+    // The cards of a stretch, made on every core and encoded there.
+    struct Stretch {
+        QByteArray utf16;
+        int unused = 0;
+        int emptyCaptions = 0;
     };
-    add(QStringLiteral("#NAME \"Brivela (edition %1)\"").arg(fields.FEdition));
-    add(QStringLiteral("#INDEX_LANGUAGE \"Russian\""));
-    add(QStringLiteral("#CONTENTS_LANGUAGE \"Russian\""));
-    add(QString());
+    const CardWalk walk(dictionary);
+    const auto make = [&](int32_t first, int32_t last) {
+        Stretch stretch;
+        QString text;
+        const auto add = [&](const QString &line) {
+            text += u"\r\n";
+            text += line;
+        };
+        BodyLine body(dictionary.WordCount(), add);
+        for (int32_t d = first; d < last; ++d) {
+            QStringList headwords;
+            for (const TDictWord *w : cardHeadwords(dictionary, d)) {
+                const QString line = headwordLine(w->Caption());
+                if (QString(line).remove(QStringLiteral("{[']}")).remove(QStringLiteral("{[/']}")).isEmpty())
+                    ++stretch.emptyCaptions;
+                else
+                    headwords += line;
+            }
+            if (headwords.isEmpty()) {
+                ++stretch.unused;
+                continue;
+            }
+            for (const QString &headword : headwords)
+                add(headword);
+            walk.walk(d, body);
+            add(QString());
+        }
+        stretch.utf16 = QStringEncoder(QStringConverter::Utf16LE).encode(text);
+        return stretch;
+    };
     int unused = 0;
     int emptyCaptions = 0;
-    BodyLine body(dictionary.WordCount(), add);
-    const CardWalk walk(dictionary);
-    for (int32_t d = 0; d < dictionary.DescCount(); ++d) {
+    const int32_t count = dictionary.DescCount();
+    constexpr int32_t kStretch = 512;
+    inStretches(count, kStretch, make, [&](int32_t first, const Stretch &stretch) {
         if (progress)
-            progress(d, dictionary.DescCount());
-        QStringList headwords;
-        for (const TDictWord *w : cardHeadwords(dictionary, d)) {
-            const QString line = headwordLine(w->Caption());
-            if (QString(line).remove(QStringLiteral("{[']}")).remove(QStringLiteral("{[/']}")).isEmpty())
-                ++emptyCaptions;
-            else
-                headwords += line;
-        }
-        if (headwords.isEmpty()) {
-            ++unused;
-            continue;
-        }
-        for (const QString &headword : headwords)
-            add(headword);
-        walk.walk(d, body);
-        add(QString());
-    }
+            progress(first, count);
+        out.write(stretch.utf16);
+        unused += stretch.unused;
+        emptyCaptions += stretch.emptyCaptions;
+    });
 
     noteLeftOut(fields, QStringLiteral("DSL"), notes);
     if (unused > 0)
         notes += QStringLiteral("%1 descriptions that no headword uses: left out").arg(unused);
     if (emptyCaptions > 0)
         notes += QStringLiteral("%1 headwords with an empty caption: left out").arg(emptyCaptions);
-    return dsl;
+}
+
+QByteArray exportDsl(const WordBase &fields, QStringList &notes, const ProgressReport &progress)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeDsl(fields, buffer, notes, progress);
+    return buffer.data();
 }
