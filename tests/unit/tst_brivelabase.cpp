@@ -37,6 +37,7 @@ private slots:
     void usage_data();
     void usage();
     void buildCheckShowUnpack();
+    void checkWarnsPassByPass();
     void brokenSourceWritesNothing();
     void bundledWordBase();
     void findAndSuggest_data();
@@ -155,6 +156,24 @@ void TestBrivelaBase::buildCheckShowUnpack()
     const QString rebuilt = m_temp.filePath("rebuilt.dat");
     QCOMPARE(brivelaBase({"build", src, "-o", rebuilt}).exitCode, 0);
     QCOMPARE(readFile(rebuilt), readFile(m_base));
+}
+
+// The description pass and the house rules' pass run side by side; their
+// warnings still come in the order of the passes.
+void TestBrivelaBase::checkWarnsPassByPass()
+{
+    Files files = minimalSource();
+    files["words/a.txt"] = "@ Хакер\n> \tЗнаток [компьютеров](#7).\n";
+    const QString src = m_temp.filePath("passes");
+    QVERIFY(writeFiles(src, files));
+    const QString base = m_temp.filePath("passes.dat");
+    QCOMPARE(brivelaBase({"build", src, "-o", base}).exitCode, 0);
+    const Run check = brivelaBase({"check", base});
+    QCOMPARE(check.exitCode, 0);
+    const QStringList warnings = check.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings[0].contains("points to word id 7"), qPrintable(check.err));
+    QVERIFY2(warnings[1].contains("stress marks"), qPrintable(check.err));
 }
 
 void TestBrivelaBase::brokenSourceWritesNothing()

@@ -3,6 +3,8 @@
 #include "inspect.h"
 #include "stylelint.h"
 
+#include <future>
+
 int runCheck(const QStringList &args)
 {
     const auto parsed = parseArguments(args, QStringLiteral("Usage: brivela-base check FILE"), 1);
@@ -22,8 +24,17 @@ int runCheck(const QStringList &args)
             pending.resize(0);
         }
     };
+    // The style pass reads every description again: it runs beside the
+    // dictionary's own pass and its warnings follow that pass's, as before.
+    auto style = std::async(std::launch::async, [&] {
+        QString warnings;
+        styleWarnings(base->FDictionary,
+                      [&](const QString &warning) { warnings += QStringLiteral("warning: ") + warning + u'\n'; });
+        return warnings;
+    });
     dictionaryWarnings(base->FDictionary, warn);
-    styleWarnings(base->FDictionary, warn);
+    printErr(pending);
+    pending = style.get();
     refusedHeadwordWarnings(base->FDictionary, base->FRefusedWords, warn);
     printErr(pending);
     return ExitOk;
