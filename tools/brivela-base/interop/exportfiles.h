@@ -39,7 +39,9 @@ void noteLeftOut(const WordBase &base, const QString &format, QStringList &notes
 // `exporter` on it and writes its files with their progress shown as `name`,
 // each replaced only once written whole: into the folder OUT (made when
 // missing) when `intoFolder`, otherwise its one file as OUT. Then names on
-// standard error what was left out. Gives the command's exit code.
+// standard error what was left out. Gives the command's exit code. The
+// `progress` the exporter gets stays valid until its files are written, so
+// that a file's writer may report through it.
 using Exporter = std::function<ExportedFiles(const WordBase &base, const ProgressReport &progress)>;
 int runExportCommand(const QStringList &args, const QString &usage, const QString &name, const Exporter &exporter,
                      bool intoFolder);
