@@ -73,11 +73,6 @@ public:
         m_starts.shrink_to_fit();
     }
 
-    static bool lessBytes(QByteArrayView a, QByteArrayView b)
-    {
-        return std::string_view(a.data(), size_t(a.size())) < std::string_view(b.data(), size_t(b.size()));
-    }
-
 private:
     std::vector<char> m_chars;
     std::vector<uint32_t> m_starts {0};
@@ -434,19 +429,13 @@ TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::m
         }));
     }
 
-    // Forms in byte order: by their heads (forms hold letters and digits,
-    // never NUL), then the rest.
-    std::vector<std::pair<uint64_t, uint32_t>> order(formCount);
-    for (uint32_t f = 0; f < formCount; ++f)
-        order[f] = {headOf(unsortedForms.at(f)), f};
-    std::sort(order.begin(), order.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return StringTable::lessBytes(unsortedForms.at(a.second), unsortedForms.at(b.second));
-    });
+    // Forms in byte order (no two are the same).
+    const auto noTie = [](uint32_t, uint32_t) { return false; };
+    const std::vector<uint32_t> order = orderByBytes(
+        formCount, [&](uint32_t f) { return unsortedForms.at(f); }, noTie);
     std::vector<uint32_t> rank(formCount);
     for (uint32_t r = 0; r < formCount; ++r)
-        rank[order[r].second] = r;
+        rank[order[r]] = r;
 
     // Every occurrence placed in its form's stretch, in card and position
     // order (counted first), then each form's occurrences written as pairs of
@@ -504,15 +493,13 @@ TextIndex::TextIndex(const TDictionary &dictionary, int threadsAsked) : d(std::m
         for (uint32_t f = stemStretch(t); f < stemStretch(t + 1); ++f)
             stemOf[f] = stemIds.idOf(stemmed[size_t(t)].at(f - stemStretch(t)));
     std::vector<StringTable>().swap(stemmed);
-    for (const auto &[key, form] : order) {
+    for (const uint32_t form : order) {
         d->forms.append(unsortedForms.at(form));
         formStem.push_back(stemOf[form]);
     }
-    std::vector<uint32_t> stemOrder(unsortedStems.size()), stemRank(unsortedStems.size());
-    for (uint32_t i = 0; i < stemOrder.size(); ++i)
-        stemOrder[i] = i;
-    std::sort(stemOrder.begin(), stemOrder.end(),
-              [&](uint32_t a, uint32_t b) { return StringTable::lessBytes(unsortedStems.at(a), unsortedStems.at(b)); });
+    const std::vector<uint32_t> stemOrder = orderByBytes(
+        unsortedStems.size(), [&](uint32_t s) { return unsortedStems.at(s); }, noTie);
+    std::vector<uint32_t> stemRank(unsortedStems.size());
     for (uint32_t rank = 0; rank < stemOrder.size(); ++rank) {
         stemRank[stemOrder[rank]] = rank;
         d->stems.append(unsortedStems.at(stemOrder[rank]));

@@ -110,6 +110,7 @@ private slots:
     void stretchesEndWithTheirWalk();
     void starDictOrder_data();
     void starDictOrder();
+    void starDictIndexesInOrder();
     void dictdNumbers_data();
     void dictdNumbers();
     void sameBytesInEveryLocale();
@@ -461,6 +462,29 @@ void TestInterop::starDictOrder()
     QFETCH(QByteArray, b);
     QFETCH(bool, less);
     QCOMPARE(starDictLess(a, b), less);
+}
+
+// The bundled base's .idx and .syn come in the order starDictLess gives, the
+// order the readers' binary search assumes.
+void TestInterop::starDictIndexesInOrder()
+{
+    for (const auto &[file, dataBytes] :
+         {std::pair {QStringLiteral("brivela.idx"), 8}, std::pair {QStringLiteral("brivela.syn"), 4}}) {
+        QFile in(QDir(m_starDict).filePath(file));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QByteArrayView previous;
+        int words = 0;
+        for (qsizetype at = 0; at < bytes.size(); ++words) {
+            const qsizetype end = bytes.indexOf('\0', at);
+            QVERIFY(end >= 0 && end + dataBytes <= bytes.size());
+            const QByteArrayView word = QByteArrayView(bytes).sliced(at, end - at);
+            QVERIFY2(words == 0 || !starDictLess(word, previous), word.toByteArray().constData());
+            previous = word;
+            at = end + 1 + dataBytes;
+        }
+        QVERIFY(words > 100);
+    }
 }
 
 void TestInterop::dictdNumbers_data()

@@ -203,23 +203,16 @@ ExportedFiles exportDictd(const WordBase &base, const ProgressReport &progress)
         {"00databasealphabet", "00-database-alphabet", uint64_t(dict->size()), uint64_t(alphabet.size())});
     dict->append(alphabet);
     // Byte order of the keys, as dictd's search compares them; equal keys by
-    // name, then card order. Ordered by the keys' heads (headOf; keys hold no
-    // NUL) before any comparison reads a key.
-    std::vector<std::pair<uint64_t, uint32_t>> order(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        order[i] = {headOf(entries[i].key), uint32_t(i)};
-    std::sort(order.begin(), order.end(), [&](const auto &x, const auto &y) {
-        if (x.first != y.first)
-            return x.first < y.first;
-        const IndexEntry &a = entries[x.second], &b = entries[y.second];
-        if (a.key != b.key)
-            return a.key < b.key;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return x.second < y.second;
-    });
+    // name, then card order.
+    const std::vector<uint32_t> order = orderByBytes(
+        uint32_t(entries.size()), [&](uint32_t i) { return QByteArrayView(entries[i].key); },
+        [&](uint32_t i, uint32_t j) {
+            if (entries[i].name != entries[j].name)
+                return lessBytes(entries[i].name, entries[j].name);
+            return i < j;
+        });
     QByteArray index;
-    for (const auto &[head, i] : order) {
+    for (const uint32_t i : order) {
         const IndexEntry &e = entries[i];
         index += e.key + '\t' + dictdNumber(e.offset) + '\t' + dictdNumber(e.size);
         if (!e.name.isEmpty())

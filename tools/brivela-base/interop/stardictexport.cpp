@@ -43,41 +43,25 @@ struct Entry {
     QByteArray folded = {}; // the word with ASCII letters in lower case, for sorting
 };
 
-// The bytes compared as unsigned, a prefix first.
-int compareBytes(QByteArrayView a, QByteArrayView b)
-{
-    const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
-    if (c != 0)
-        return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // starDictLess, then card order, with each word folded once rather than at
-// every comparison, and ordered by its head (headOf) before any comparison
-// reads a word.
+// every comparison: the folded words' byte order is starDictLess's first
+// rule, and words folded alike go by starDictLess itself.
 void sortEntries(std::vector<Entry> &entries)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> order(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry &e = entries[i];
+    for (Entry &e : entries) {
         e.folded = e.word;
         for (char &c : e.folded)
             c = char(asciiLower(uchar(c)));
-        order[i] = {headOf(e.folded), uint32_t(i)}; // words hold no NUL
     }
-    std::sort(order.begin(), order.end(), [&](const auto &x, const auto &y) {
-        if (x.first != y.first)
-            return x.first < y.first;
-        const Entry &a = entries[x.second], &b = entries[y.second];
-        if (const int c = compareBytes(a.folded, b.folded))
-            return c < 0;
-        if (const int c = compareBytes(a.word, b.word))
-            return c < 0;
-        return a.order < b.order;
-    });
+    const std::vector<uint32_t> order = orderByBytes(
+        uint32_t(entries.size()), [&](uint32_t i) { return QByteArrayView(entries[i].folded); },
+        [&](uint32_t i, uint32_t j) {
+            const Entry &a = entries[i], &b = entries[j];
+            return a.word != b.word ? starDictLess(a.word, b.word) : a.order < b.order;
+        });
     std::vector<Entry> sorted;
     sorted.reserve(entries.size());
-    for (const auto &[head, i] : order)
+    for (const uint32_t i : order)
         sorted.push_back(std::move(entries[i]));
     entries.swap(sorted);
 }
@@ -104,8 +88,7 @@ bool starDictLess(QByteArrayView a, QByteArrayView b)
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return uchar(x) < uchar(y); });
+    return lessBytes(a, b);
 }
 
 QString starDictText(const QString &text)
