@@ -122,6 +122,10 @@ private:
     static void readLines(ByteReader &stream, Lines &lines, TDescriptionLine::Texts texts);
     Parts &parts() const;
     void detachFromStored();
+    // forEachPiece from the lines built, and from the stored bytes, for any
+    // visitor with PieceVisitor's calls.
+    template <typename Visitor> void piecesOfLines(Visitor &visit) const;
+    template <typename Visitor> void piecesOfStored(Visitor &visit) const;
     // The next description of the dictionary that read this one; null for the last.
     const TWordDescription *nextStored() const;
     QByteArrayView storedBytes() const;

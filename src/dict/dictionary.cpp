@@ -272,30 +272,31 @@ void TWordDescription::forEachElement(const ElementVisitor &visit) const
     forEachPiece(elements);
 }
 
-void TWordDescription::forEachPiece(PieceVisitor &visit) const
+template <typename Visitor> void TWordDescription::piecesOfLines(Visitor &visit) const
 {
-    if (!FStored || (FParts && FParts->linesBuilt)) {
-        const Lines &all = lines();
-        for (size_t l = 0; l < all.size(); ++l) {
-            visit.lineStarts(all[l]->Justify());
-            for (const auto &e : all[l]->elements()) {
-                switch (e->kind()) {
-                case ElementKind::Indent:
-                case ElementKind::Space:
-                    visit.piece(e->kind(), QByteArrayView(), 0);
-                    break;
-                case ElementKind::Link:
-                    visit.piece(ElementKind::Link, linkOf(*e).Text(), linkOf(*e).WordId());
-                    break;
-                case ElementKind::Text:
-                    visit.piece(ElementKind::Text, textOf(*e).Text(), 0);
-                    break;
-                }
+    const Lines &all = lines();
+    for (size_t l = 0; l < all.size(); ++l) {
+        visit.lineStarts(all[l]->Justify());
+        for (const auto &e : all[l]->elements()) {
+            switch (e->kind()) {
+            case ElementKind::Indent:
+            case ElementKind::Space:
+                visit.piece(e->kind(), QByteArrayView(), 0);
+                break;
+            case ElementKind::Link:
+                visit.piece(ElementKind::Link, linkOf(*e).Text(), linkOf(*e).WordId());
+                break;
+            case ElementKind::Text:
+                visit.piece(ElementKind::Text, textOf(*e).Text(), 0);
+                break;
             }
-            visit.lineEnds(l + 1 == all.size());
         }
-        return;
+        visit.lineEnds(l + 1 == all.size());
     }
+}
+
+template <typename Visitor> void TWordDescription::piecesOfStored(Visitor &visit) const
+{
     ByteReader reader(storedBytes());
     do {
         readLine(
@@ -305,41 +306,44 @@ void TWordDescription::forEachPiece(PieceVisitor &visit) const
     } while (!reader.atEnd());
 }
 
+void TWordDescription::forEachPiece(PieceVisitor &visit) const
+{
+    if (!FStored || (FParts && FParts->linesBuilt))
+        piecesOfLines(visit);
+    else
+        piecesOfStored(visit);
+}
+
 QByteArray TWordDescription::plainText() const
 {
-    QByteArray out;
-    const auto gap = [&out] {
-        if (!out.isEmpty() && !out.endsWith(' '))
-            out += ' ';
-    };
-    const auto take = [&](ElementKind kind, QByteArrayView text) {
-        if (kind == ElementKind::Text || kind == ElementKind::Link)
-            out += text;
-        else
-            gap();
-    };
-    if (!FStored) {
-        for (const auto &line : lines()) {
-            for (const auto &e : line->elements()) {
-                const bool text = e->kind() == ElementKind::Text || e->kind() == ElementKind::Link;
-                take(e->kind(), text ? QByteArrayView(textOf(*e).Text()) : QByteArrayView());
-            }
-            gap();
+    struct Plain {
+        QByteArray out;
+        void gap()
+        {
+            if (!out.isEmpty() && !out.endsWith(' '))
+                out += ' ';
         }
+        void lineStarts(uint8_t) { }
+        void piece(ElementKind kind, QByteArrayView text, int32_t)
+        {
+            if (kind == ElementKind::Text || kind == ElementKind::Link)
+                out += text;
+            else
+                gap();
+        }
+        void lineEnds(bool) { gap(); }
+    } plain;
+    // A description read from a word base reads straight from the bytes
+    // checked at load, whatever lines another thread may be building.
+    if (FStored) {
+        plain.out.reserve(storedBytes().size());
+        piecesOfStored(plain);
     } else {
-        // Straight from the bytes checked at load, whatever the lines built.
-        const QByteArrayView bytes = storedBytes();
-        out.reserve(bytes.size());
-        ByteReader reader(bytes);
-        do {
-            readLine(
-                reader, [](uint8_t) {}, [&](ElementKind kind, QByteArrayView text, int32_t) { take(kind, text); });
-            gap();
-        } while (!reader.atEnd());
+        piecesOfLines(plain);
     }
-    if (out.endsWith(' '))
-        out.chop(1);
-    return out;
+    if (plain.out.endsWith(' '))
+        plain.out.chop(1);
+    return plain.out;
 }
 
 const std::vector<QCollatorSortKey> &TDictUnit::SearchKeys() const
